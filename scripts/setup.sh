@@ -12,6 +12,7 @@ packages=(
   fpc
   xvfb xauth imagemagick desktop-file-utils
   fonts-dejavu-core
+  nsis zip unzip
 )
 
 missing=()
