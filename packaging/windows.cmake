@@ -1,0 +1,112 @@
+# The Windows edition's layout, its installer (NSIS) and its portable archive
+# (ZIP). Included from the top-level CMakeLists.txt before the programs when
+# building for Windows; the packaging itself is set up once all targets exist.
+#
+#   make windows  ->  build-windows/tarvel-repair-<version>-win64-setup.exe
+#                     build-windows/tarvel-repair-<version>-win64.zip
+
+# Programs, guide and sample data sit side by side in the install folder, as
+# Windows users expect, rather than in bin/ and share/.
+set(CMAKE_INSTALL_BINDIR .)
+
+set(TARVEL_WINDOWS_NAME "Ремонт данных Тарвела")
+set(TARVEL_WINDOWS_FOLDER "Tarvel Repair")
+set(TARVEL_WINDOWS_GUIDE tarvel-repair-guide.html)
+set(TARVEL_WINDOWS_SAMPLES image.001 image.bak struct.old other.dbf other.mdx)
+
+# tarvel_windows_text_file(SOURCE DESTINATION): installs a text file with
+# CR LF line ends, so that every editor on Windows shows its lines.
+function(tarvel_windows_text_file source destination)
+  file(READ ${source} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  get_filename_component(name ${destination} NAME)
+  set(converted ${CMAKE_BINARY_DIR}/packaging/${name})
+  file(WRITE ${converted} "${text}")
+  get_filename_component(folder ${destination} DIRECTORY)
+  if(NOT folder)
+    set(folder .)
+  endif()
+  install(FILES ${converted} DESTINATION ${folder} RENAME ${name})
+endfunction()
+
+# Sets up the installer and the archive, and writes the list of everything
+# they hold (one path a line, relative to the install folder) to
+# packaged-files.txt, which the install test holds both of them to. The
+# programs are installed by their own rules; every other file here.
+function(tarvel_windows_packaging)
+  set(files)
+  foreach(program tarvel-repair tarvel-repair-cli)
+    if(TARGET ${program})
+      list(APPEND files ${program}.exe)
+    endif()
+  endforeach()
+  if(NOT TARGET tarvel-repair-cli)
+    message(FATAL_ERROR "The Windows packages need tarvel-repair-cli")
+  endif()
+
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/windows/guide.html
+          DESTINATION . RENAME ${TARVEL_WINDOWS_GUIDE})
+  list(APPEND files ${TARVEL_WINDOWS_GUIDE})
+
+  # Licence and notices of the libraries built in, where the source has them.
+  foreach(notice LICENSE COPYING THIRD-PARTY-NOTICES)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${notice})
+      tarvel_windows_text_file(${CMAKE_SOURCE_DIR}/${notice} ${notice}.txt)
+      list(APPEND files ${notice}.txt)
+    endif()
+  endforeach()
+
+  # The sample data with the results that each repair gives on it.
+  foreach(sample ${TARVEL_WINDOWS_SAMPLES})
+    install(FILES ${CMAKE_SOURCE_DIR}/examples/${sample} DESTINATION examples)
+    list(APPEND files examples/${sample})
+  endforeach()
+  file(GLOB_RECURSE expected RELATIVE ${CMAKE_SOURCE_DIR}/examples
+       ${CMAKE_SOURCE_DIR}/examples/expected/*)
+  list(SORT expected)
+  foreach(result ${expected})
+    get_filename_component(folder ${result} DIRECTORY)
+    install(FILES ${CMAKE_SOURCE_DIR}/examples/${result} DESTINATION examples/${folder})
+    list(APPEND files examples/${result})
+  endforeach()
+
+  list(SORT files)
+  list(JOIN files "\n" listing)
+  file(WRITE ${CMAKE_BINARY_DIR}/packaged-files.txt "${listing}\n")
+
+  # The Start menu entry and the list of installed programs show the window
+  # program with its icon; a build without it points them to the guide.
+  if(TARGET tarvel-repair)
+    set(CPACK_TARVEL_WINDOW tarvel-repair.exe)
+    set(CPACK_TARVEL_SHORTCUT_TARGET tarvel-repair.exe)
+    set(CPACK_TARVEL_SHORTCUT_ICON tarvel-repair.exe)
+  else()
+    set(CPACK_TARVEL_WINDOW "")
+    set(CPACK_TARVEL_SHORTCUT_TARGET ${TARVEL_WINDOWS_GUIDE})
+    set(CPACK_TARVEL_SHORTCUT_ICON tarvel-repair-cli.exe)
+  endif()
+  set(CPACK_TARVEL_GUIDE ${TARVEL_WINDOWS_GUIDE})
+  # The installer's own icon: the program icon where the build draws one.
+  set(CPACK_TARVEL_ICON "${TARVEL_WINDOWS_ICON}")
+
+  set(CPACK_GENERATOR NSIS ZIP)
+  set(CPACK_PACKAGE_NAME tarvel-repair)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_VENDOR "tarvel-repair developers")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Repairs the data files of the Tarvel inventory program")
+  set(CPACK_PACKAGE_FILE_NAME tarvel-repair-${PROJECT_VERSION}-win64)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY "${TARVEL_WINDOWS_FOLDER}")
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY tarvel-repair)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_NSIS_DISPLAY_NAME "${TARVEL_WINDOWS_NAME}")
+  set(CPACK_NSIS_PACKAGE_NAME "${TARVEL_WINDOWS_NAME}")
+  set(CPACK_NSIS_UNINSTALL_NAME uninstall)
+  set(CPACK_NSIS_COMPRESSOR lzma)
+  # Our own installer script instead of CPack's (see the template).
+  set(CPACK_MODULE_PATH ${CMAKE_SOURCE_DIR}/packaging/windows)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/windows/generators.cmake)
+  include(CPack)
+endfunction()
+
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tarvel_windows_packaging)
