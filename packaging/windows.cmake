@@ -45,8 +45,9 @@ function(tarvel_windows_packaging)
     message(FATAL_ERROR "The Windows packages need tarvel-repair-cli")
   endif()
 
-  install(FILES ${CMAKE_SOURCE_DIR}/packaging/windows/guide.html
-          DESTINATION . RENAME ${TARVEL_WINDOWS_GUIDE})
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/guide.html.in
+                 ${CMAKE_BINARY_DIR}/packaging/${TARVEL_WINDOWS_GUIDE} @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/${TARVEL_WINDOWS_GUIDE} DESTINATION .)
   list(APPEND files ${TARVEL_WINDOWS_GUIDE})
 
   # Licence and notices of the libraries built in, where the source has them.
