@@ -90,6 +90,14 @@ function(tarvel_windows_packaging)
   set(CPACK_TARVEL_GUIDE ${TARVEL_WINDOWS_GUIDE})
   # The installer's own icon: the program icon where the build draws one.
   set(CPACK_TARVEL_ICON "${TARVEL_WINDOWS_ICON}")
+  # The time of the last commit stands for the programs' build time.
+  execute_process(COMMAND git log -1 --format=%ct
+                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                  OUTPUT_VARIABLE CPACK_TARVEL_SOURCE_DATE_EPOCH
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT CPACK_TARVEL_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    set(CPACK_TARVEL_SOURCE_DATE_EPOCH 315532800)
+  endif()
 
   set(CPACK_GENERATOR NSIS ZIP)
   set(CPACK_PACKAGE_NAME tarvel-repair)

@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Builds the Windows installer and portable archive from the build tree and
+# tries them under Wine, in a scratch Wine prefix and home of their own:
+#  - the installer, run silently for all users and for the current user,
+#    puts exactly the listed files into the folder given, the Start menu
+#    entry and the entry in the installed programs in the place of its mode;
+#    the installed CLI repairs the installed sample data as expected, and
+#    the installed window (where the build has it) opens with its caption;
+#    the silent uninstaller takes away all of that and nothing else;
+#  - the archive holds exactly the listed files, byte for byte what the
+#    installer puts in place, and its CLI runs from an unpacked copy.
+# Needs an X display for the window (run it under xvfb-run).
+#
+#   check_windows.sh BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+build=$1 source=$2 version=$3
+. "$(dirname "$0")/common.sh"
+
+command -v wine >/dev/null || { echo "wine not found, skipped"; exit 77; }
+
+name="Ремонт данных Тарвела"
+caption="$name v${version%.*}"
+package=tarvel-repair-$version-win64
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\tarvel-repair'
+listed=$build/packaged-files.txt
+[ -s "$listed" ] || fail "$listed is missing"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tarvel-windows.XXXXXX")
+export WINEPREFIX=$scratch/wine HOME=$scratch/home WINEDEBUG=-all WINEARCH=win64
+# No menu entries or Mono/Gecko prompts on the host from inside the test.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+export LC_ALL=C.UTF-8
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_DESKTOP_DIR
+mkdir -p "$HOME"
+cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+drive_c=$WINEPREFIX/drive_c
+
+# Every Wine process writes to a log, never to the test's own output: Wine's
+# background processes would hold that open and keep CTest waiting.
+log=$scratch/wine.log
+run_wine() { wine "$@" </dev/null >>"$log" 2>&1; }
+show_log() { tail -n 40 "$log" >&2; }
+# files_in DIR: the files under DIR, relative to it, sorted.
+files_in() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
+sorted_list() { LC_ALL=C sort "$listed"; }
+# unix_path 'C:\A\B': the prefix's file for a path on drive C.
+unix_path() { local p=${1#C:\\}; echo "$drive_c/${p//\\//}"; }
+
+cpack -G "NSIS;ZIP" --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log"; fail "cpack failed"; }
+setup=$scratch/pkg/$package-setup.exe archive=$scratch/pkg/$package.zip
+[ -f "$setup" ] || fail "cpack made no $package-setup.exe: $(ls "$scratch/pkg")"
+[ -f "$archive" ] || fail "cpack made no $package.zip: $(ls "$scratch/pkg")"
+
+run_wine wineboot -i || { show_log; fail "wineboot failed"; }
+wineserver -w
+wine_user=$(ls "$drive_c/users" | grep -v -x Public | head -n 1)
+[ -n "$wine_user" ] || fail "the Wine prefix has no user folder"
+
+# The archive first: its files are what the installer must put in place.
+diff <(sorted_list | sed "s|^|$package/|") <(unzip -Z1 "$archive" | grep -v '/$' | LC_ALL=C sort) ||
+    fail "the archive does not hold exactly the listed files in $package/"
+unpacked="$scratch/portable copy"
+mkdir -p "$unpacked"
+unzip -q "$archive" -d "$unpacked"
+portable=$unpacked/$package
+
+# check_repairs DIR CLI_DIR: runs the repairs with the CLI in CLI_DIR on a
+# copy of the sample data in DIR and compares each output byte for byte
+# with the source tree's examples/expected.
+check_repairs() {
+    local data=$1 cli=$2/tarvel-repair-cli.exe
+    local work=$scratch/work
+    rm -rf "$work"; mkdir "$work"
+    local f
+    for f in image.001 image.bak struct.old other.dbf other.mdx; do
+        cmp "$data/$f" "$source/examples/$f" || fail "sample $f differs from examples/$f"
+        cp "$data/$f" "$work/"
+    done
+    local case expected output
+    while IFS='|' read -r case output args; do
+        : >"$scratch/cli.out"
+        # shellcheck disable=SC2086 # the arguments are single words
+        (cd "$work" && wine "$cli" $args </dev/null >"$scratch/cli.out" 2>>"$log") ||
+            { cat "$scratch/cli.out"; show_log; fail "$case: tarvel-repair-cli $args failed"; }
+        [ "$(tail -n 1 "$scratch/cli.out" | tr -d '\r')" = "$output  Created!" ] ||
+            fail "$case: the CLI said '$(cat "$scratch/cli.out")'"
+        expected=$source/examples/expected/$case/$output
+        cmp "$work/$output" "$expected" || fail "$case: $output differs from examples/expected/$case"
+        rm "$work/$output"
+    done <<'EOF'
+restore-backup|image.001.new|restore-backup --image image.001 --backup image.bak
+rebuild-struct|struct.new|rebuild-struct --image image.001
+rebuild-struct-old|struct.new|rebuild-struct --image image.001 --old-struct struct.old
+restore-table|image.001.new|restore-table --image image.001 --table other.dbf --attribute aModel
+EOF
+}
+
+# check_window DIR: the window program opens with its caption, then is ended.
+check_window() {
+    local exe=$1/tarvel-repair.exe
+    [ -n "${DISPLAY:-}" ] || fail "no X display for the window (run under xvfb-run)"
+    wine "$exe" </dev/null >>"$log" 2>&1 &
+    local pid=$! found= i
+    for i in $(seq 1 100); do
+        found=$(xdotool search --name "^$caption\$" 2>/dev/null | head -n 1) && [ -n "$found" ] && break
+        kill -0 "$pid" 2>/dev/null || { show_log; fail "the installed window program ended at once"; }
+        sleep 0.2
+    done
+    [ -n "$found" ] || { show_log; fail "no window captioned '$caption' within 20 s"; }
+    [ "$(xdotool getwindowname "$found")" = "$caption" ] || fail "window caption is '$(xdotool getwindowname "$found")'"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    wineserver -w
+}
+
+# registry_entry ROOT: the uninstall entry under HKLM or HKCU as text, empty
+# when there is none.
+registry_entry() {
+    rm -f "$scratch/entry.reg"
+    run_wine reg export "$1\\$uninstall_key" 'Z:'"${scratch//\//\\}"'\entry.reg' /y || return 0
+    iconv -f UTF-16 -t UTF-8 "$scratch/entry.reg" | tr -d '\r'
+}
+
+# Install modes: the folder given with /D (with blanks and Cyrillic letters,
+# as in Russian user names), where the Start menu entry and the uninstall
+# entry belong, and a file of the user's left in the folder before the
+# uninstaller runs (it must stay, and so must the folder then).
+programs=$(grep -x 'tarvel-repair.exe' "$listed" || true)
+while IFS='|' read -r mode folder start_menu root other_root user_file; do
+    dir=$(unix_path "$folder")
+    # cmd passes the line as it stands: NSIS wants /D= last and unquoted.
+    run_wine cmd /c "Z:${setup//\//\\} /S /$mode /D=$folder" || { show_log; fail "$mode: the installer failed"; }
+    wineserver -w
+    [ -d "$dir" ] || fail "$mode: nothing installed in $folder"
+    diff <(sorted_list; echo uninstall.exe) <(files_in "$dir" | LC_ALL=C sort) ||
+        fail "$mode: the install folder does not hold exactly the listed files and uninstall.exe"
+    while read -r f; do
+        cmp "$dir/$f" "$portable/$f" || fail "$mode: installed $f differs from the archive's"
+    done <"$listed"
+
+    shortcut=$drive_c/${start_menu//\*/$wine_user}/$name.lnk
+    [ -f "$shortcut" ] || fail "$mode: no Start menu entry $start_menu/$name.lnk"
+    target=$([ -n "$programs" ] && echo tarvel-repair.exe || echo tarvel-repair-guide.html)
+    strings -a -e l "$shortcut" | grep -qF "$target" || fail "$mode: the Start menu entry does not start $target"
+
+    entry=$(registry_entry "$root")
+    icon=$([ -n "$programs" ] && echo tarvel-repair.exe || echo tarvel-repair-cli.exe)
+    for line in "\"DisplayName\"=\"$name\"" "\"DisplayVersion\"=\"$version\"" \
+                '"Publisher"="tarvel-repair developers"' \
+                "\"DisplayIcon\"=\"${folder//\\/\\\\}\\\\$icon,0\"" \
+                "\"UninstallString\"=\"\\\"${folder//\\/\\\\}\\\\uninstall.exe\\\" /$mode\""; do
+        grep -qxF "$line" <<<"$entry" || fail "$mode: $root uninstall entry lacks $line: $entry"
+    done
+    [ -z "$(registry_entry "$other_root")" ] || fail "$mode: an uninstall entry under $other_root too"
+
+    check_repairs "$dir/examples" "$dir"
+    if [ -n "$programs" ]; then check_window "$dir"; fi
+    [ -z "$(ls -A "$dir/examples" | grep -v -x -e expected -e image.001 -e image.bak -e struct.old -e other.dbf -e other.mdx)" ] ||
+        fail "$mode: running the programs left files in the install folder"
+
+    [ -z "$user_file" ] || echo "the user's own" >"$dir/$user_file"
+    run_wine "$dir/uninstall.exe" /S || { show_log; fail "$mode: the uninstaller failed"; }
+    wineserver -w    # the uninstaller goes on in a copy of itself
+    if [ -n "$user_file" ]; then
+        [ "$(files_in "$dir")" = "$user_file" ] || fail "$mode: after uninstalling, the folder holds $(files_in "$dir" | tr '\n' ' ')"
+        [ -z "$(find "$dir" -mindepth 1 -type d)" ] || fail "$mode: empty folders left: $(find "$dir" -mindepth 1 -type d)"
+    else
+        [ ! -e "$dir" ] || fail "$mode: the install folder is still there: $(files_in "$dir" | tr '\n' ' ')"
+    fi
+    [ ! -e "$shortcut" ] || fail "$mode: the Start menu entry is still there"
+    [ -z "$(registry_entry "$root")" ] || fail "$mode: the uninstall entry is still there"
+    echo "$mode: installed, run and uninstalled in order"
+done <<'EOF'
+AllUsers|C:\Program Files\Tarvel Repair|ProgramData/Microsoft/Windows/Start Menu/Programs|HKLM|HKCU|
+CurrentUser|C:\users\Иван Петров\Мои программы\Tarvel Repair|users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs|HKCU|HKLM|мой список.txt
+EOF
+
+# The portable copy runs where it was unpacked.
+out=$(wine "$portable/tarvel-repair-cli.exe" --version </dev/null 2>>"$log" | tr -d '\r') ||
+    { show_log; fail "the unpacked CLI did not run"; }
+[ "$out" = "tarvel-repair-cli $version" ] || fail "the unpacked CLI says '$out'"
+check_repairs "$portable/examples" "$portable"
+echo "installer $package-setup.exe and archive $package.zip in order"
