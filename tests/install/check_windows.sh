@@ -167,6 +167,7 @@ while IFS='|' read -r mode folder start_menu root other_root user_file; do
     run_wine "$dir/uninstall.exe" /S || { show_log; fail "$mode: the uninstaller failed"; }
     wineserver -w    # the uninstaller goes on in a copy of itself
     if [ -n "$user_file" ]; then
+        [ -f "$dir/$user_file" ] || fail "$mode: the uninstaller removed the user's own $user_file"
         [ "$(files_in "$dir")" = "$user_file" ] || fail "$mode: after uninstalling, the folder holds $(files_in "$dir" | tr '\n' ' ')"
         [ -z "$(find "$dir" -mindepth 1 -type d)" ] || fail "$mode: empty folders left: $(find "$dir" -mindepth 1 -type d)"
     else
