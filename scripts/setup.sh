@@ -12,7 +12,7 @@ packages=(
   fpc
   xvfb xauth imagemagick desktop-file-utils
   fonts-dejavu-core
-  nsis zip unzip
+  nsis zip unzip locales
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #    entry and the entry in the installed programs in the place of its mode;
 #    the installed CLI repairs the installed sample data as expected, and
 #    the installed window (where the build has it) opens with its caption;
+#    the installer's texts are Russian on a Russian system, else English;
 #    the silent uninstaller takes away all of that and nothing else;
 #  - the archive holds exactly the listed files, byte for byte what the
 #    installer puts in place, and its CLI runs from an unpacked copy.
@@ -57,7 +58,6 @@ setup=$scratch/pkg/$package-setup.exe archive=$scratch/pkg/$package.zip
 [ -f "$archive" ] || fail "cpack made no $package.zip: $(ls "$scratch/pkg")"
 
 run_wine wineboot -i || { show_log; fail "wineboot failed"; }
-wineserver -w
 wine_user=$(ls "$drive_c/users" | grep -v -x Public | head -n 1)
 [ -n "$wine_user" ] || fail "the Wine prefix has no user folder"
 
@@ -100,22 +100,38 @@ restore-table|image.001.new|restore-table --image image.001 --table other.dbf --
 EOF
 }
 
-# check_window DIR: the window program opens with its caption, then is ended.
-check_window() {
-    local exe=$1/tarvel-repair.exe
-    [ -n "${DISPLAY:-}" ] || fail "no X display for the window (run under xvfb-run)"
-    wine "$exe" </dev/null >>"$log" 2>&1 &
-    local pid=$! found= i
+# wait_for_window TITLE PID: prints the X window of that exact title, which
+# the Wine process PID is to open within 20 s.
+wait_for_window() {
+    local title=$1 pid=$2 found i
+    [ -n "${DISPLAY:-}" ] || fail "no X display for the windows (run under xvfb-run)"
     for i in $(seq 1 100); do
-        found=$(xdotool search --name "^$caption\$" 2>/dev/null | head -n 1) && [ -n "$found" ] && break
-        kill -0 "$pid" 2>/dev/null || { show_log; fail "the installed window program ended at once"; }
+        found=$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1) || true
+        if [ -n "$found" ]; then
+            [ "$(xdotool getwindowname "$found")" = "$title" ] || fail "window title is '$(xdotool getwindowname "$found")'"
+            echo "$found"
+            return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || { show_log; fail "the program ended without a window '$title'"; }
         sleep 0.2
     done
-    [ -n "$found" ] || { show_log; fail "no window captioned '$caption' within 20 s"; }
-    [ "$(xdotool getwindowname "$found")" = "$caption" ] || fail "window caption is '$(xdotool getwindowname "$found")'"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    wineserver -w
+    show_log
+    fail "no window '$title' within 20 s"
+}
+
+# end_wine PID: ends a Wine program that would wait for the user, with
+# every other process of the prefix.
+end_wine() {
+    wineserver -k >/dev/null 2>&1 || true
+    wait "$1" 2>/dev/null || true
+}
+
+# check_window DIR: the window program opens with its caption.
+check_window() {
+    wine "$1/tarvel-repair.exe" </dev/null >>"$log" 2>&1 &
+    local pid=$!
+    wait_for_window "$caption" "$pid" >/dev/null
+    end_wine "$pid"
 }
 
 # registry_entry ROOT: the uninstall entry under HKLM or HKCU as text, empty
@@ -125,6 +141,24 @@ registry_entry() {
     run_wine reg export "$1\\$uninstall_key" 'Z:'"${scratch//\//\\}"'\entry.reg' /y || return 0
     iconv -f UTF-16 -t UTF-8 "$scratch/entry.reg" | tr -d '\r'
 }
+
+# The installer speaks Russian on a Russian system and English on any other:
+# the caption of its first page in each.
+locales=$scratch/locales
+mkdir -p "$locales"
+for locale in ru_RU en_US; do
+    localedef -i $locale -f UTF-8 "$locales/$locale.UTF-8" >/dev/null 2>&1 ||
+        [ -f "$locales/$locale.UTF-8/LC_CTYPE" ] || fail "cannot make the locale $locale.UTF-8 (package locales)"
+done
+while IFS='|' read -r locale title; do
+    LOCPATH=$locales LC_ALL=$locale wine "$setup" </dev/null >>"$log" 2>&1 &
+    pid=$!
+    wait_for_window "$title" "$pid" >/dev/null
+    end_wine "$pid"
+done <<EOF
+ru_RU.UTF-8|Установка $name
+en_US.UTF-8|$name Setup
+EOF
 
 # Install modes: the folder given with /D (with blanks and Cyrillic letters,
 # as in Russian user names), where the Start menu entry and the uninstall
