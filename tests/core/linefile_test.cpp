@@ -43,7 +43,8 @@ std::vector<std::string> ReadAllOf(const std::string& path)
 long SizeOnDisk(const std::string& path)
 {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+    sys::Calls real;
+    return real.Stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
 }
 
 struct ReadCase {
@@ -212,10 +213,10 @@ TEST(LineFileWrite, AFailedRunLeavesWholeBlocksOnly)
 TEST(LineFileName, LongNamesAreNotCut)
 {
     TempDir dir;
-    std::string folder = dir.Path().string();
+    std::string folder = testing::Utf8Name(dir.Path());
     while (folder.size() < 300) {
         folder += "/" + std::string(50, 'd');
-        mkdir(folder.c_str(), 0755);
+        testing::MakeFolder(folder);
     }
     const std::string name = folder + "/out.txt";
     LineFile file;
