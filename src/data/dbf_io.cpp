@@ -7,7 +7,11 @@
 #include <new>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "data/widechars.h"
+#else
 #include <dirent.h>
 #endif
 
@@ -103,11 +107,20 @@ std::optional<std::string> FindProductionIndex(const std::string& tablePath)
     const size_t dot = fileName.rfind('.');
     const std::string base = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
 
+#ifdef _WIN32
+    // The file system ignores letter case: the name is told as the folder spells it.
+    const std::string index = folder + base + ".mdx";
+    if (!IsRegularFile(index)) return std::nullopt;
+    std::wstring pattern;
+    if (index.find_first_of("*?") != std::string::npos || !sys::SystemFileName(index.c_str(), pattern)) return index;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return index;
+    FindClose(search);
+    return folder + sys::Utf8FromWide(found.cFileName);
+#else
     for (const char* ext : {".mdx", ".MDX"})
         if (IsRegularFile(folder + base + ext)) return folder + base + ext;
-#ifdef _WIN32
-    return std::nullopt;  // the file system ignores letter case
-#else
     // Any other mix of letter case: the base name as given first, then any.
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,13 @@ TEST(LineFileSeek, ReadsAgainFromTheSystemAndFromAnyPosition)
     file.OpenRead();
     EXPECT_EQ(file.ReadLine(), "old");
     EXPECT_TRUE(file.Eof());
+#ifdef _WIN32
+    // The system lets no other program write a file that a line file reads.
+    std::ofstream writer(testing::SystemPath(dir / "in"), std::ios::binary);
+    EXPECT_FALSE(writer.is_open());
+    TextSeek(file, 1);
+    EXPECT_EQ(file.ReadLine(), "ld");
+#else
     WriteBytes(dir / "in", "new line\r\n");  // nothing is cached beyond the buffer
     TextSeek(file, 0);
     EXPECT_EQ(file.ReadLine(), "new line");
@@ -144,6 +152,7 @@ TEST(LineFileSeek, ReadsAgainFromTheSystemAndFromAnyPosition)
     TextSeek(file, 0);
     WriteBytes(dir / "in", "");
     EXPECT_TRUE(file.Eof());
+#endif
 }
 
 TEST(LineFileWrite, EndsEveryLineWithCrLfAndKeepsItsBytes)
