@@ -1,7 +1,8 @@
 # make run   - set up, build and start the window
 # make test  - set up, build and run every test (the core also under ASan/UBSan,
 #              the Windows edition under Wine)
-# make windows - cross-build the Windows edition into build-windows/
+# make windows - cross-build the Windows edition into build-windows/, with its
+#                installer and portable archive
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -32,6 +33,8 @@ test-sanitize: setup
 windows: setup wine-start
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(WIN_BUILD) -j $(JOBS)
+	cd $(WIN_BUILD) && { cpack >cpack.log 2>&1 || { cat cpack.log; exit 1; }; }
+	@cd $(WIN_BUILD) && ls tarvel-repair-*-win64-setup.exe tarvel-repair-*-win64.zip
 
 wine-start:
 	@bash scripts/wine-start.sh $(WIN_BUILD)
