@@ -17,6 +17,7 @@ set(TARVEL_WINDOWS_SAMPLES image.001 image.bak struct.old other.dbf other.mdx)
 # tarvel_windows_text_file(SOURCE DESTINATION): installs a text file with
 # CR LF line ends, so that every editor on Windows shows its lines.
 function(tarvel_windows_text_file source destination)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   file(READ ${source} text)
   string(REPLACE "\r\n" "\n" text "${text}")
   string(REPLACE "\n" "\r\n" text "${text}")
@@ -57,6 +58,14 @@ function(tarvel_windows_packaging)
       list(APPEND files ${notice}.txt)
     endif()
   endforeach()
+
+  # The MinGW-w64 run time (program start-up, winpthreads) is linked into
+  # the programs: its licences go with them, as the tool chain states them.
+  set(mingw_notices /usr/share/doc/mingw-w64-x86-64-dev/copyright)
+  if(EXISTS ${mingw_notices})
+    tarvel_windows_text_file(${mingw_notices} MINGW-W64-RUNTIME-NOTICES.txt)
+    list(APPEND files MINGW-W64-RUNTIME-NOTICES.txt)
+  endif()
 
   # The sample data with the results that each repair gives on it.
   foreach(sample ${TARVEL_WINDOWS_SAMPLES})
