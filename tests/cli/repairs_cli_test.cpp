@@ -1,10 +1,12 @@
 // The contract of tarvel-repair-cli's restore-backup and rebuild-struct:
 // exit status, the completion message as the last line, the failure report.
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -82,6 +84,7 @@ TEST(RebuildStructCli, FailuresReportTheMessageWithItsFullStop)
     EXPECT_EQ(ReadBytes(dir / "struct.new"), "\tA\r\n");
 }
 
+#ifndef _WIN32
 // On a terminal, standard error shows a running line count; stdout is unchanged.
 TEST(RestoreBackupCli, ShowsProgressOnATerminal)
 {
@@ -115,6 +118,7 @@ TEST(RestoreBackupCli, ShowsProgressOnATerminal)
     EXPECT_EQ(run.out, image + ".new  Created!\n");
     EXPECT_NE(shown.find("2000 lines"), std::string::npos) << shown;
 }
+#endif
 
 }  // namespace
 }  // namespace tarvel::clitest
