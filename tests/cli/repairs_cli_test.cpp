@@ -35,6 +35,26 @@ TEST(RestoreBackupCli, SucceedsWithTheCompletionMessageAsLastLine)
     EXPECT_EQ(ReadBytes(image + ".new"), "3 ; 000000004711 ; Disk ***\r\n");
 }
 
+// Names beyond ASCII reach the program whole (on Windows as UTF-16) and come
+// back in its messages as UTF-8 when the output is not a console.
+TEST(RestoreBackupCli, CyrillicNames)
+{
+    TempDir dir;
+    testing::MakeFolder(dir / "Данные");
+    const std::string image = dir / "Данные/образ.001";
+    WriteBytes(image, "3 ; 000000000000 ; Disk\r\n");
+    WriteBytes(dir / "Данные/копия.001", "3 ; 000000004711 ; Disk\r\n");
+
+    CliResult run = RunCli({"restore-backup", "--image", image, "--backup", dir / "Данные/копия.001"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, image + ".new  Created!\n");
+    EXPECT_EQ(ReadBytes(image + ".new"), "3 ; 000000004711 ; Disk ***\r\n");
+
+    run = RunCli({"rebuild-struct", "--image", image, "--old-struct", dir / "Данные/нет"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "File not found.\n");
+}
+
 TEST(RestoreBackupCli, MissingBackupReportsTheErrorWithExitOne)
 {
     TempDir dir;
