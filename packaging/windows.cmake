@@ -97,8 +97,9 @@ function(tarvel_windows_packaging)
     set(CPACK_TARVEL_SHORTCUT_ICON tarvel-repair-cli.exe)
   endif()
   set(CPACK_TARVEL_GUIDE ${TARVEL_WINDOWS_GUIDE})
-  # The installer's own icon: the program icon where the build draws one.
-  set(CPACK_TARVEL_ICON "${TARVEL_WINDOWS_ICON}")
+  # The installer's own icon: the program icon, where the window program's
+  # build draws one (as the global property TARVEL_PROGRAM_ICON names it).
+  get_property(CPACK_TARVEL_ICON GLOBAL PROPERTY TARVEL_PROGRAM_ICON)
   # The time of the last commit stands for the programs' build time.
   execute_process(COMMAND git log -1 --format=%ct
                   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
