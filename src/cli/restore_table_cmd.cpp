@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -16,6 +15,7 @@ void AddRestoreTable(CLI::App& app, int& status)
         std::string image;
         std::string table;
         std::string attribute;
+        int fixed = 0;
     };
     auto names = std::make_shared<Names>();
     CLI::App* command = app.add_subcommand(
@@ -35,11 +35,13 @@ void AddRestoreTable(CLI::App& app, int& status)
                 otherTable.Open();
                 TableRunHooks hooks;
                 hooks.lineWritten = [&afterLine](const std::string&) { afterLine(); };
-                const int fixed =
-                    RestoreFromTable(otherTable, names->image, AttributeName(names->attribute), hooks);
-                std::cout << "Fixed: " << fixed << '\n';
+                names->fixed = RestoreFromTable(otherTable, names->image, AttributeName(names->attribute), hooks);
             },
-            [names] { return RestoreTableOutputName(names->image) + "  Created!"; });
+            // The count comes once the progress is off the screen.
+            [names] {
+                return "Fixed: " + std::to_string(names->fixed) + '\n' + RestoreTableOutputName(names->image) +
+                       "  Created!";
+            });
     });
 }
 
