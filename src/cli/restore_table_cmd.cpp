@@ -1,13 +1,32 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "commands.h"
 #include "data/table.h"
+#include "repairs/field_list.h"
 #include "repairs/restore_table.h"
 #include "run.h"
 
 namespace tarvel::cli {
+
+namespace {
+
+// The attribute names of the window's field list with their captions.
+std::string FieldListHelp()
+{
+    std::string help = "Attribute names of the window's field list (any field NAME of the table will do):\n";
+    for (const std::string_view item : kFieldListItems) {
+        const size_t blank = item.find(' ');
+        const std::string name = AttributeName(std::string(item.substr(blank + 1)));
+        help += "  " + name + std::string(name.size() < 10 ? 10 - name.size() : 1, ' ');
+        help += std::string(item.substr(0, blank)) + '\n';
+    }
+    return help;
+}
+
+}  // namespace
 
 void AddRestoreTable(CLI::App& app, int& status)
 {
@@ -27,6 +46,7 @@ void AddRestoreTable(CLI::App& app, int& status)
         command->add_option("--attribute", names->attribute, "the attribute's name in the table, such as aModel")
             ->required(),
         AttributeName);
+    command->footer(FieldListHelp());
     command->callback([names, &status] {
         status = RunRepair(
             [names](const LineHook& afterLine) {
