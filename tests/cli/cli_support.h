@@ -28,15 +28,16 @@ struct CliResult {
     std::string err;
 };
 
-// Runs the CLI with exactly these arguments (empty ones included), standard
-// input from /dev/null. errFd >= 0 replaces the captured standard error.
-inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1)
+// Runs a program with exactly these arguments (empty ones included), standard
+// input from /dev/null and the environment variables named in unset removed.
+// errFd >= 0 replaces the captured standard error.
+inline CliResult RunProgram(std::string program, const std::vector<std::string>& args, int errFd = -1,
+                            const std::vector<std::string>& unset = {})
 {
     TempDir capture;
     const std::string outPath = capture / "out";
     const std::string errPath = capture / "err";
     std::vector<char*> argv;
-    std::string program = TARVEL_CLI_PATH;
     argv.push_back(program.data());
     std::vector<std::string> copies(args);
     for (auto& arg : copies) argv.push_back(arg.data());
@@ -51,6 +52,7 @@ inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1)
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        for (const auto& name : unset) unsetenv(name.c_str());
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -64,6 +66,12 @@ inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1)
     result.out = ReadBytes(outPath);
     result.err = ReadBytes(errPath);
     return result;
+}
+
+// Runs the CLI (see RunProgram).
+inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1)
+{
+    return RunProgram(TARVEL_CLI_PATH, args, errFd);
 }
 
 struct TerminalResult {
