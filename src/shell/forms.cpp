@@ -16,6 +16,7 @@
 #include "dialogs.h"
 #include "paintpacing.h"
 #include "pictures.h"
+#include "qttranslations.h"
 
 namespace tarvel {
 
@@ -53,6 +54,7 @@ TApplication::TApplication(const QString& executablePath)
     QApplication::setWindowIcon(ProgramIcon());
     // Closing the main window posts the quit request instead.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallQtTranslations();
 }
 
 TApplication::~TApplication()
