@@ -25,6 +25,7 @@ ModalBoxObserver& Observer()
 void PrepareBox(QMessageBox& box, const QString& text)
 {
     box.setWindowTitle(Application ? Application->Title() : QString());
+    box.setPalette(WindowPalette());
     box.setTextFormat(Qt::PlainText);  // file names and lines may hold "<"
     box.setText(text);
     box.setWindowModality(Qt::ApplicationModal);

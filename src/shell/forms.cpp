@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <new>
 
 #include <QCloseEvent>
@@ -42,6 +45,17 @@ QString ApplicationTitleFromPath(const QString& executablePath)
     if (name.size() > 1)
         name = name.left(1) + name.mid(1).toLower();
     return name;
+}
+
+QPalette WindowPalette()
+{
+    // Fusion's own palette is light and complete (disabled texts, selection),
+    // and the same on every system.
+    static const QPalette palette = [] {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        return fusion ? fusion->standardPalette() : QPalette(QColor(240, 240, 240));
+    }();
+    return palette;
 }
 
 TApplication::TApplication(const QString& executablePath)
@@ -114,7 +128,7 @@ void TApplication::Dispatch(const std::function<void()>& handler) noexcept
     }
 }
 
-TForm::TForm(QWidget* parent) : QWidget(parent) {}
+TForm::TForm(QWidget* parent) : QWidget(parent) { setPalette(WindowPalette()); }
 
 void TForm::SetDialogFrame(const QSize& clientSize)
 {
