@@ -1,7 +1,10 @@
 #include "dialogs.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QIcon>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -20,6 +23,35 @@ ModalBoxObserver& Observer()
     static ModalBoxObserver observer;
     return observer;
 }
+
+// A message box at least as wide as its title needs on a caption bar, so that
+// the window manager does not cut the title short: the title in a bold
+// caption font, beside the frame's icon and three buttons, each about as wide
+// as the bar is high. Qt itself leaves room for the title's text only.
+class TitledBox : public QMessageBox {
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);  // sizes the box to its text
+        const int needed = TitleBarWidth(windowTitle());
+        if (width() < needed)
+            setFixedSize(needed, layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(needed)
+                                                                            : height());
+    }
+};
+
+}  // namespace
+
+int TitleBarWidth(const QString& title)
+{
+    QFont captionFont = QApplication::font("QMdiSubWindowTitleBar");
+    captionFont.setBold(true);
+    const QFontMetrics metrics(captionFont);
+    const int barHeight = metrics.height() + 10;
+    return metrics.horizontalAdvance(title) + 4 * barHeight + 2 * metrics.averageCharWidth();
+}
+
+namespace {
 
 // A box owned by no window of ours, modal to the whole application.
 void PrepareBox(QMessageBox& box, const QString& text)
@@ -50,7 +82,7 @@ void SetModalBoxObserver(ModalBoxObserver observer) { Observer() = std::move(obs
 
 void ShowMessage(const QString& text)
 {
-    QMessageBox box;
+    TitledBox box;
     PrepareBox(box, text);
     box.setIcon(QMessageBox::NoIcon);
     // Told to end: the box goes away after its loop has handled one message,
@@ -67,7 +99,7 @@ void ShowExceptionReport(const std::string& message)
 {
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    QMessageBox box;
+    TitledBox box;
     PrepareBox(box, FromLocalBytes(ExceptionReportText(message)));
     box.setIcon(QMessageBox::Critical);
     RunBox(box, BoxKind::ExceptionReport);
