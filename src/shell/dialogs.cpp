@@ -24,22 +24,6 @@ ModalBoxObserver& Observer()
     return observer;
 }
 
-// A message box at least as wide as its title needs on a caption bar, so that
-// the window manager does not cut the title short: the title in a bold
-// caption font, beside the frame's icon and three buttons, each about as wide
-// as the bar is high. Qt itself leaves room for the title's text only.
-class TitledBox : public QMessageBox {
-protected:
-    void showEvent(QShowEvent* event) override
-    {
-        QMessageBox::showEvent(event);  // sizes the box to its text
-        const int needed = TitleBarWidth(windowTitle());
-        if (width() < needed)
-            setFixedSize(needed, layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(needed)
-                                                                            : height());
-    }
-};
-
 }  // namespace
 
 int TitleBarWidth(const QString& title)
@@ -52,6 +36,18 @@ int TitleBarWidth(const QString& title)
 }
 
 namespace {
+
+// The box sizes itself to its layout whenever it sees fit and leaves room
+// for the title's text only; the row of buttons, which spans the box, is
+// given the rest.
+void MakeRoomForTheTitle(QMessageBox& box)
+{
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    if (buttons == nullptr || box.layout() == nullptr)
+        return;
+    const QMargins margins = box.layout()->contentsMargins();
+    buttons->setMinimumWidth(TitleBarWidth(box.windowTitle()) - margins.left() - margins.right());
+}
 
 // A box owned by no window of ours, modal to the whole application.
 void PrepareBox(QMessageBox& box, const QString& text)
@@ -71,6 +67,7 @@ void PrepareBox(QMessageBox& box, const QString& text)
 
 void RunBox(QMessageBox& box, BoxKind kind)
 {
+    MakeRoomForTheTitle(box);
     if (Observer())
         Observer()(box, kind);
     box.exec();
@@ -82,7 +79,7 @@ void SetModalBoxObserver(ModalBoxObserver observer) { Observer() = std::move(obs
 
 void ShowMessage(const QString& text)
 {
-    TitledBox box;
+    QMessageBox box;
     PrepareBox(box, text);
     box.setIcon(QMessageBox::NoIcon);
     // Told to end: the box goes away after its loop has handled one message,
@@ -99,7 +96,7 @@ void ShowExceptionReport(const std::string& message)
 {
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    TitledBox box;
+    QMessageBox box;
     PrepareBox(box, FromLocalBytes(ExceptionReportText(message)));
     box.setIcon(QMessageBox::Critical);
     RunBox(box, BoxKind::ExceptionReport);

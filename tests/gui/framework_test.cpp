@@ -118,7 +118,7 @@ private slots:
         const int titleText = QFontMetrics(bold).horizontalAdvance(title);
         std::vector<int> widths;
         SetModalBoxObserver([&widths](QMessageBox& box, BoxKind) {
-            QTimer::singleShot(0, &box, [&widths, &box] {
+            QTimer::singleShot(200, &box, [&widths, &box] {  // once the box has settled
                 widths.push_back(box.width());
                 box.done(QMessageBox::Ok);
             });
