@@ -30,6 +30,8 @@ public:
 
     void FailAt(Call call, int nth, int err) { failures_[Index(call)] = {counts_[Index(call)] + nth, err}; }
     void Heal() { failures_ = {}; writeLimit_ = 0; }
+    // Every lock fails as on a file system that keeps none.
+    void NoLocks() { noLocks_ = true; }
     // Reads fail only on the file opened under this name (opened from now on).
     void ReadsOf(const std::string& path) { readPath_ = path; }
     // Every write takes at most this many bytes (0: no limit).
@@ -76,7 +78,14 @@ public:
     {
         return Next(Call::FileStat) ? -1 : Calls::FileStat(fd, info);
     }
-    int Lock(int fd, sys::LockKind kind) override { return Next(Call::Lock) ? -1 : Calls::Lock(fd, kind); }
+    int Lock(int fd, sys::LockKind kind) override
+    {
+        if (noLocks_) {
+            errno = ENOLCK;
+            return -1;
+        }
+        return Next(Call::Lock) ? -1 : Calls::Lock(fd, kind);
+    }
     int CreateNew(const char* path) override { return Next(Call::CreateNew) ? -1 : Calls::CreateNew(path); }
     int FlushToDisk(int fd) override { return Next(Call::FlushToDisk) ? -1 : Calls::FlushToDisk(fd); }
     int Rename(const char* from, const char* to, sys::RenameMode mode) override
@@ -109,6 +118,7 @@ private:
     std::array<int, static_cast<size_t>(Call::Count)> counts_{};
     std::array<Failure, static_cast<size_t>(Call::Count)> failures_{};
     size_t writeLimit_ = 0;
+    bool noLocks_ = false;
     std::string readPath_;
     int readFd_ = -1;
     sys::Calls* previous_ = nullptr;
