@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,8 +31,11 @@ struct CliResult {
 
 // Runs a program with exactly these arguments (empty ones included), standard
 // input from /dev/null and the environment variables named in unset removed.
-// errFd >= 0 replaces the captured standard error.
+// errFd >= 0 replaces the captured standard error, outFile (such as
+// /dev/full) the captured standard output; memoryLimit > 0 caps the
+// program's address space at that many bytes.
 inline CliResult RunProgram(std::string program, const std::vector<std::string>& args, int errFd = -1,
+                            const std::string& outFile = {}, rlim_t memoryLimit = 0,
                             const std::vector<std::string>& unset = {})
 {
     TempDir capture;
@@ -46,7 +50,9 @@ inline CliResult RunProgram(std::string program, const std::vector<std::string>&
     const pid_t child = fork();
     if (child == 0) {
         const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = open(outFile.empty() ? outPath.c_str() : outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const rlimit limit{memoryLimit, memoryLimit};
+        if (memoryLimit > 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
         const int err = errFd >= 0 ? errFd : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0) _exit(127);
         dup2(in, STDIN_FILENO);
@@ -69,9 +75,10 @@ inline CliResult RunProgram(std::string program, const std::vector<std::string>&
 }
 
 // Runs the CLI (see RunProgram).
-inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1)
+inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1, const std::string& outFile = {},
+                        rlim_t memoryLimit = 0)
 {
-    return RunProgram(TARVEL_CLI_PATH, args, errFd);
+    return RunProgram(TARVEL_CLI_PATH, args, errFd, outFile, memoryLimit);
 }
 
 struct TerminalResult {
