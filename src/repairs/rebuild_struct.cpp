@@ -9,6 +9,7 @@
 #include "data/bytestrings.h"
 #include "data/errors.h"
 #include "data/linefile.h"
+#include "repairs/repair_output.h"
 #include "repairs/second_input_index.h"
 #include "repairs/struct_index.h"
 
@@ -69,21 +70,26 @@ std::string StructOutputName(const std::string& imageName) { return ExtractFileP
 void RebuildStruct(const std::string& imageName, const std::string& oldStructName,
                    const LineHook& afterLine)
 {
+    FileOutput output;
+    RebuildStructTo(imageName, oldStructName, output, afterLine);
+}
+
+void RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
+                     RepairOutput& output, const LineHook& afterLine)
+{
     const std::string outputName = StructOutputName(imageName);
     const bool oldFileInUse = !Trim(oldStructName).empty();
     if (oldFileInUse) RefuseOldFileAsOutput(oldStructName, outputName);
 
-    LineFile output;
     LineFile input;
     LineFile oldFile;
     // The old outline is read once, at the first line that needs it, into an
     // index that gives the first line containing a name.
     SecondInputIndex<StructIndex> oldLines(oldFile);
-    output.Bind(outputName);
     input.Bind(imageName);
 
     input.OpenRead();
-    output.Create();
+    output.Create(outputName);
     if (oldFileInUse) {
         oldFile.Bind(oldStructName);
         oldFile.OpenRead();
