@@ -88,7 +88,7 @@ public:
         Difference("rebuilt without it", c.without);
         out_ << "    rebuilt with it as the old STRUCT:";
         if (c.with.Failed()) {
-            out_ << " failed: " << c.with.failure << '\n';
+            out_ << " failed: " << Indented(c.with.failure, "      ") << '\n';
             return;
         }
         out_ << " " << c.with.figures->outline.levels << " levels,";
@@ -106,11 +106,22 @@ public:
 
 private:
     template <class Figures>
-    bool Failed(const CheckPart<Figures>& part, const char* indent = "  ")
+    bool Failed(const CheckPart<Figures>& part, const std::string& indent = "  ")
     {
         if (!part.Failed()) return false;
-        out_ << indent << "failed: " << part.failure << '\n';
+        out_ << indent << "failed: " << Indented(part.failure, indent + "  ") << '\n';
         return true;
+    }
+
+    // A message of several lines, its later lines under its first.
+    static std::string Indented(const std::string& message, const std::string& indent)
+    {
+        std::string text;
+        for (char c : message) {
+            text += c;
+            if (c == '\n') text += indent;
+        }
+        return text;
     }
 
     void Difference(const char* title, const OutlineDifference& d)

@@ -61,12 +61,12 @@ bool UnoLost(std::string_view unoField)
     return !uno.empty() && uno.find_first_not_of('0') == std::string_view::npos;
 }
 
-// A line with "№" after its first " ; " that the table repair cannot cut:
-// its UNO field is not 12 characters followed by " ;".
+// A line with "№" that the table repair cannot cut: it has no " ; ", or its
+// UNO field after the first one is not 12 characters followed by " ;".
 bool TableCannotCut(std::string_view line)
 {
     const size_t s = line.find(kSeparator);
-    if (s == std::string_view::npos) return false;
+    if (s == std::string_view::npos) return line.find(kNumberSign) != std::string_view::npos;
     const size_t unoStart = s + kSeparator.size();
     if (line.find(kNumberSign, unoStart) == std::string_view::npos) return false;
     return line.substr(std::min(line.size(), unoStart + kUnoWidth), kUnoEnd.size()) != kUnoEnd;

@@ -14,10 +14,10 @@ namespace tarvel {
 
 struct CheckRequest {
     std::string image;
-    std::optional<std::string> backup;     // restore from backup, when given
-    std::optional<std::string> table;      // restore from the table, when given
-    std::string attribute = "aModel";      // the table's attribute name
-    std::optional<std::string> oldStruct;  // else a STRUCT file beside the IMAGE, if one lies there
+    std::optional<std::string> backup = std::nullopt;     // restore from backup, when given
+    std::optional<std::string> table = std::nullopt;      // restore from the table, when given
+    std::string attribute = "aModel";                     // the table's attribute name
+    std::optional<std::string> oldStruct = std::nullopt;  // else a STRUCT file beside the IMAGE, if one lies there
 };
 
 // A part of the report: its figures, or the report text of the error that ended it.
@@ -33,8 +33,8 @@ struct ImageFigures {
     int64_t itemLines = 0;  // lines with at least two ";": records the repairs work on
     int64_t lostUno = 0;    // item lines whose UNO field is all zeros
     // Lines with fewer than two ";" (left out of a restored IMAGE, no line of
-    // the outline), and lines with "№" whose UNO field is not the 12
-    // characters between " ; " and " ;" (the table repair leaves them as they are).
+    // the outline), and lines with "№" that lack a 12-character UNO field
+    // between " ; " and " ;" (the table repair leaves them as they are).
     int64_t uncut = 0;
 };
 
