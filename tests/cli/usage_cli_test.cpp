@@ -29,6 +29,11 @@ TEST(UsageCli, WrongUsageExitsTwoWithAShortUsageText)
         {"rebuild-struct", "--image", image, "stray"},
         {"restore-table", "--image", image, "--table", image},
         {"restore-table", "--image", image, "--table", "", "--attribute", "aModel"},
+        {"check"},
+        {"check", "--image", ""},
+        {"check", "--image", image, "--attribute", "aModel"},
+        {"check", "--image", image, "--table", image, "--attribute", "  "},
+        {"check", "--image", image, "--old-struct", ""},
     };
     for (const auto& args : cases) {
         std::string shown;
@@ -52,7 +57,7 @@ TEST(UsageCli, HelpAndVersion)
 
     run = RunCli({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* name : {"restore-backup", "rebuild-struct", "restore-table"})
+    for (const char* name : {"restore-backup", "rebuild-struct", "restore-table", "check"})
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
 
     run = RunCli({"rebuild-struct", "--help"});
