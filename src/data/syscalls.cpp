@@ -1,6 +1,7 @@
 #include "data/syscalls.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <fcntl.h>
 #include <unistd.h>
@@ -68,6 +69,53 @@ int Calls::Lock(int fd, LockKind kind)
     range.l_len = 0;  // to the end of the file, however it grows
     range.l_pid = 0;  // required for open-file-description locks
     return ::fcntl(fd, F_OFD_SETLK, &range);
+}
+
+int Calls::CreateNew(const char* path)
+{
+    return RetryInterrupted([&] { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+}
+
+int Calls::FlushToDisk(int fd)
+{
+    return RetryInterrupted([&] { return ::fsync(fd); });
+}
+
+int Calls::Rename(const char* from, const char* to, RenameMode mode)
+{
+    if (mode == RenameMode::Replace) return ::rename(from, to);
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A file system without the flag: a second name that cannot replace
+    // anything, then the first one dropped.
+    if (::link(from, to) != 0) return -1;
+    ::unlink(from);
+    return 0;
+}
+
+int Calls::Remove(const char* path) { return ::unlink(path); }
+
+namespace {
+FileId IdOf(const struct stat& info)
+{
+    return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+}  // namespace
+
+int Calls::Identify(int fd, FileId& id)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return -1;
+    id = IdOf(info);
+    return 0;
+}
+
+int Calls::IdentifyPath(const char* path, FileId& id)
+{
+    struct stat info {};
+    if (::stat(path, &info) != 0) return -1;
+    id = IdOf(info);
+    return 0;
 }
 
 int InOutCode(int errnoValue)

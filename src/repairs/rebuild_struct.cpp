@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "data/bytestrings.h"
 #include "data/errors.h"
@@ -19,18 +18,17 @@ namespace {
 
 constexpr int kSharingViolation = 32;
 
-// True when both names denote the same file: the same device and inode when
-// both exist (another spelling of a path is caught too), otherwise the same bytes.
+// True when both names denote the same file (another spelling of a path or a
+// link is caught too).
 bool SameFile(const std::string& a, const std::string& b)
 {
-    std::error_code error;
-    const bool equivalent = std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), error);
-    if (!error) return equivalent;
-    return a == b;
+    const auto first = IdentityOfName(a);
+    if (!first) return false;
+    return IdentityOfName(b) == first;
 }
 
-// Creating the output first would empty an old outline that is the output
-// itself, the user's only copy; refuse before any file is touched.
+// The output would replace an old outline that is the output itself, the
+// user's only copy; refuse, naming it, before any file is touched.
 void RefuseOldFileAsOutput(const std::string& oldStructName, const std::string& outputName)
 {
     if (SameFile(oldStructName, outputName))
@@ -94,6 +92,7 @@ void RebuildStructTo(const std::string& imageName, const std::string& oldStructN
         oldFile.Bind(oldStructName);
         oldFile.OpenRead();
     }
+    output.RefuseAmongInputs({&input, &oldFile});
 
     int64_t previousLevel = -1;
     int64_t offset = 0;

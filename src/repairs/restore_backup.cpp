@@ -58,6 +58,7 @@ void RestoreFromBackupTo(const std::string& imageName, const std::string& backup
     backup.OpenRead();
     input.OpenRead();
     output.Create(RestoreBackupOutputName(imageName));
+    output.RefuseAmongInputs({&input, &backup});
 
     SecondInputIndex<BackupIndex> backupLines(backup);
     std::string line;

@@ -250,6 +250,7 @@ int RestoreFromTableTo(TTable& table, const std::string& imageName, const std::s
     input.Bind(imageName);
     input.OpenRead();
     output.Create(RestoreTableOutputName(imageName));
+    output.RefuseAmongInputs({&input}, table.FileIdentities());
     TableGroups groups(table, attributeName);
     int count = 0;
     std::string line;
