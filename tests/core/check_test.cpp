@@ -168,6 +168,27 @@ TEST(Check, AFailedPartLeavesTheOthersReported)
     EXPECT_EQ(report.mostChange->repair, Repair::RestoreBackup);
 }
 
+// The output that goes nowhere still refuses a result that is one of the
+// run's inputs, as the repair would; nothing is written or emptied.
+TEST(Check, AResultNamedAsAnInputIsRefusedAsTheRepairRefusesIt)
+{
+    TempDir dir;
+    const std::string image = dir / "image";
+    WriteBytes(image, Lines({"1 ; 000000000000 ; A"}));
+    WriteBytes(image + ".new", Lines({"1 ; 000000000001 ; A"}));
+    WriteBytes(dir / "struct.new", Lines({"A"}));
+    const auto before = Snapshot(dir.Path());
+
+    const CheckReport report = CheckData({image, image + ".new", std::nullopt, "aModel", dir / "struct.new"}, nullptr);
+
+    EXPECT_EQ(report.backup->failure, "I/O error 32.");
+    const auto& comparison = report.outline.figures->comparison;
+    EXPECT_TRUE(comparison->figures->without.Equal()) << "compared without the old STRUCT";
+    EXPECT_EQ(comparison->figures->with.failure,
+              "The old STRUCT file is the output file itself: " + dir / "struct.new" + ".");
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
 // No STRUCT file: the whole outline would be new. Ties go to the window's order.
 TEST(Check, MostChangeNamesTheRepairThatChangesMostLines)
 {
