@@ -124,7 +124,9 @@ BackupFigures CountBackup(const std::string& imageName, const std::string& backu
         written.assign(line);
         anyWritten = true;
     };
-    const auto lineDone = [&] {
+    const LineHook lineDone = [&] {
+        // Opened at the engine's first line, so that a missing IMAGE fails as the repair reports it.
+        if (!reader) reader.emplace(imageName);
         if (!reader->Next(input)) {
             // The one empty line the engine reads from an empty file: no line of the IMAGE.
         } else if (!anyWritten) {
@@ -138,13 +140,8 @@ BackupFigures CountBackup(const std::string& imageName, const std::string& backu
         anyWritten = false;
         if (afterLine) afterLine();
     };
-    // Opened only now: a missing IMAGE is reported as the repair reports it.
-    const LineHook openFirst = [&] {
-        if (!reader) reader.emplace(imageName);
-        lineDone();
-    };
     DiscardedOutput output(lineWritten);
-    RestoreFromBackupTo(imageName, backupName, output, openFirst);
+    RestoreFromBackupTo(imageName, backupName, output, lineDone);
     return figures;
 }
 
