@@ -85,7 +85,7 @@ std::mt19937_64& RandomNames()
     static std::mt19937_64 random = [] {
         std::random_device device;
         const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-        return std::mt19937_64((static_cast<uint64_t>(device()) << 32) ^ device() ^ now ^ static_cast<uint64_t>(getpid()));
+        return std::mt19937_64((static_cast<uint64_t>(device()) << 32) ^ device() ^ now);
     }();
     return random;
 }
@@ -113,6 +113,7 @@ void LineFile::Bind(std::string name)
     Release();  // binding never fails; a file still open is let go unwritten
     name_ = std::move(name);
     state_ = State::Closed;
+    identity_.reset();
     standardStream_ = false;
     ResetBuffer();
 }

@@ -45,11 +45,6 @@ off_t Calls::Seek(int fd, off_t offset, int whence) { return ::lseek(fd, offset,
 // Not retried on EINTR: on Linux the descriptor is gone after close() returns.
 int Calls::Close(int fd) { return ::close(fd); }
 
-int Calls::Truncate(int fd, off_t length)
-{
-    return RetryInterrupted([&] { return ::ftruncate(fd, length); });
-}
-
 int Calls::Stat(const char* path, struct stat* info) { return ::stat(path, info); }
 
 int Calls::FileStat(int fd, struct stat* info) { return ::fstat(fd, info); }
@@ -88,9 +83,18 @@ int Calls::Rename(const char* from, const char* to, RenameMode mode)
     if (errno != EINVAL && errno != ENOSYS) return -1;
     // A file system without the flag: a second name that cannot replace
     // anything, then the first one dropped.
-    if (::link(from, to) != 0) return -1;
-    ::unlink(from);
-    return 0;
+    if (::link(from, to) == 0) {
+        ::unlink(from);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return -1;
+    // Nor hard links (such as FAT): look first, then rename.
+    struct stat info {};
+    if (::lstat(to, &info) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from, to);
 }
 
 int Calls::Remove(const char* path) { return ::unlink(path); }

@@ -35,7 +35,6 @@ public:
     virtual ssize_t Write(int fd, const void* buffer, size_t count);
     virtual off_t Seek(int fd, off_t offset, int whence);
     virtual int Close(int fd);
-    virtual int Truncate(int fd, off_t length);
     virtual int Stat(const char* path, struct stat* info);
     virtual int FileStat(int fd, struct stat* info);
     // Clears O_NONBLOCK from the descriptor's flags (fcntl F_SETFL).

@@ -15,7 +15,7 @@
 namespace tarvel::testing {
 
 enum class Call {
-    Open, Read, Write, Seek, Close, Truncate, Stat, FileStat, Lock,
+    Open, Read, Write, Seek, Close, Stat, FileStat, Lock,
     CreateNew, FlushToDisk, Rename, Remove, Identify, IdentifyPath, Count
 };
 
@@ -65,10 +65,6 @@ public:
         const int result = Calls::Close(fd);  // the descriptor goes all the same
         if (fail) errno = failures_[Index(Call::Close)].err;
         return fail ? -1 : result;
-    }
-    int Truncate(int fd, off_t length) override
-    {
-        return Next(Call::Truncate) ? -1 : Calls::Truncate(fd, length);
     }
     int Stat(const char* path, struct stat* info) override
     {
