@@ -131,7 +131,7 @@ private:
             out_ << " equal\n";
             return;
         }
-        out_ << " differs from line " << d.firstLine << " (" << Lines(d.differingLines) << " differ)\n"
+        out_ << " differs from line " << d.firstLine << ", " << Lines(d.changedLines) << " changed\n"
              << "      rebuilt: " << (d.rebuiltLine ? Shown(*d.rebuiltLine) : "(ended)") << '\n'
              << "      in file: " << (d.fileLine ? Shown(*d.fileLine) : "(ended)") << '\n';
     }
@@ -158,7 +158,7 @@ json DifferenceJson(const OutlineDifference& d)
             {"first_difference", d.Equal() ? json(nullptr) : json(d.firstLine)},
             {"rebuilt_line", OptionalLine(d.rebuiltLine)},
             {"file_line", OptionalLine(d.fileLine)},
-            {"differing_lines", d.differingLines}};
+            {"changed_lines", d.changedLines}};
 }
 
 json OutlineJson(const CheckPart<StructFigures>& part)

@@ -1,11 +1,13 @@
 #include "repairs/check.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <new>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "data/bytestrings.h"
@@ -214,6 +216,15 @@ public:
             }
             file_.Close();
         });
+        // A line of one side with no equal line left on the other is a change;
+        // a line whose level changes counts once, as the larger side tells.
+        int64_t onlyRebuilt = 0;
+        int64_t onlyInFile = 0;
+        for (const auto& [line, balance] : unmatched_) (balance > 0 ? onlyInFile : onlyRebuilt) += std::abs(balance);
+        difference_.changedLines = std::max(onlyRebuilt, onlyInFile);
+        // The same lines in another order still differ.
+        if (!difference_.Equal()) difference_.changedLines = std::max<int64_t>(difference_.changedLines, 1);
+        unmatched_.clear();
     }
 
     const OutlineFigures& Figures() const { return figures_; }
@@ -237,7 +248,8 @@ private:
 
     void Differ(std::optional<std::string_view> rebuilt, std::optional<std::string_view> inFile)
     {
-        ++difference_.differingLines;
+        if (rebuilt) --unmatched_[std::string(*rebuilt)];
+        if (inFile) ++unmatched_[std::string(*inFile)];
         if (!difference_.Equal()) return;
         // Where the outline has ended, the place is the one after its last line.
         difference_.firstLine = rebuilt ? figures_.lines : figures_.lines + 1;
@@ -250,6 +262,8 @@ private:
     std::string fileLine_;
     OutlineFigures figures_;
     OutlineDifference difference_;
+    // Lines out of step: +1 for each of the file's, -1 for each of the rebuilt outline's.
+    std::unordered_map<std::string, int64_t> unmatched_;
     std::exception_ptr error_;
 };
 
@@ -296,7 +310,7 @@ std::optional<int64_t> StructChange(const CheckPart<StructFigures>& part)
     const StructFigures& figures = *part.figures;
     if (!figures.comparison) return figures.outline.lines;
     if (figures.comparison->Failed() || figures.comparison->figures->with.Failed()) return std::nullopt;
-    return figures.comparison->figures->with.figures->difference.differingLines;
+    return figures.comparison->figures->with.figures->difference.changedLines;
 }
 
 std::optional<MostChange> FindMostChange(const CheckReport& report)

@@ -56,7 +56,9 @@ struct OutlineDifference {
     int64_t firstLine = 0;  // 1-based; 0 when they are equal
     std::optional<std::string> rebuiltLine;  // absent where the outline has ended
     std::optional<std::string> fileLine;     // absent where the file has ended
-    int64_t differingLines = 0;  // line places where they differ, the longer one's extra lines included
+    // Lines the rebuild would change, add or leave out, wherever they stand: a
+    // line that only moves with lines added or left out before it is no change.
+    int64_t changedLines = 0;
     bool Equal() const { return firstLine == 0; }
 };
 

@@ -72,10 +72,10 @@ TEST(CheckCli, ReportsTheSampleDataAndLeavesTheFolderAsItWas)
               "STRUCT outline\n"
               "  levels of the rebuilt outline: 5 (27 lines)\n"
               "  " + sample.Path("struct.old") + " (beside the IMAGE)\n"
-              "    rebuilt without it: differs from line 11 (17 lines differ)\n"
+              "    rebuilt without it: differs from line 11, 8 lines changed\n"
               "      rebuilt: \"\\t\\t\\t\\tМонитор Samsung S24F350 №1041\"\n"
               "      in file: \"\\t\\tОтдел кадров\"\n"
-              "    rebuilt with it as the old STRUCT: 5 levels, differs from line 11 (17 lines differ)\n"
+              "    rebuilt with it as the old STRUCT: 5 levels, differs from line 11, 3 lines changed\n"
               "      rebuilt: \"\\t\\t\\t\\tМонитор Samsung S24F350 №1041\"\n"
               "      in file: \"\\t\\tОтдел кадров\"\n"
               "Would change most: [ Если пропали Доп.Данные -1 ] (24 lines)\n");

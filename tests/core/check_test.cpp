@@ -100,7 +100,7 @@ struct StructCase {
     std::string structFile;
     int64_t firstLine;  // 0: equal
     std::optional<std::string> rebuiltLine, fileLine;
-    int64_t differingLines;
+    int64_t changedLines;
 };
 
 // The image rebuilds to "A", "\tB", "\t\tC".
@@ -113,6 +113,9 @@ TEST(Check, ComparesTheStructFileLineByLine)
         {"the file is shorter", Lines({"A"}), 2, "\tB", std::nullopt, 2},
         {"the file is longer", Lines({"A", "\tB", "\t\tC", "D", "E"}), 4, std::nullopt, "D", 2},
         {"an empty file", "", 1, "A", std::nullopt, 3},
+        {"a line left out: the lines after it only move", Lines({"A", "\t\tC"}), 2, "\tB", "\t\tC", 1},
+        {"a line's level changes", Lines({"A", "\t\tB", "\t\tC"}), 2, "\tB", "\t\tB", 1},
+        {"the same lines in another order", Lines({"\tB", "A", "\t\tC"}), 1, "A", "\tB", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +132,7 @@ TEST(Check, ComparesTheStructFileLineByLine)
         EXPECT_EQ(without.firstLine, c.firstLine);
         EXPECT_EQ(without.rebuiltLine, c.rebuiltLine);
         EXPECT_EQ(without.fileLine, c.fileLine);
-        EXPECT_EQ(without.differingLines, c.differingLines);
+        EXPECT_EQ(without.changedLines, c.changedLines);
     }
 }
 
