@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -36,30 +37,33 @@ bool standardHandlesAvailable = true;
 struct TakenName {
     sys::FileId folder;
     std::string fileName;
-    bool operator==(const TakenName& other) const { return folder == other.folder && fileName == other.fileName; }
+    const LineFile* owner = nullptr;
+    bool SameName(const TakenName& other) const { return folder == other.folder && fileName == other.fileName; }
 };
 std::vector<TakenName> takenNames;
 
-std::optional<TakenName> TakenNameOf(const std::string& name)
+std::optional<TakenName> TakenNameOf(const std::string& name, const LineFile* owner = nullptr)
 {
     const std::string folder = ExtractFilePath(name, PathRule::Posix);
     sys::FileId id;
     if (sys::SystemCalls().IdentifyPath(folder.empty() ? "." : folder.c_str(), id) != 0) return std::nullopt;
-    return TakenName{id, name.substr(folder.size())};
+    return TakenName{id, name.substr(folder.size()), owner};
 }
 
 bool IsTaken(const std::string& name)
 {
     if (takenNames.empty()) return false;
     const auto key = TakenNameOf(name);
-    return key && std::find(takenNames.begin(), takenNames.end(), *key) != takenNames.end();
+    return key && std::any_of(takenNames.begin(), takenNames.end(),
+                              [&](const TakenName& taken) { return taken.SameName(*key); });
 }
 
-void ReleaseTakenName(const std::string& name)
+// Allocates nothing, so that it can run while memory is short.
+void ReleaseTakenNames(const LineFile* owner) noexcept
 {
-    const auto key = TakenNameOf(name);
-    const auto found = key ? std::find(takenNames.begin(), takenNames.end(), *key) : takenNames.end();
-    if (found != takenNames.end()) takenNames.erase(found);
+    takenNames.erase(std::remove_if(takenNames.begin(), takenNames.end(),
+                                    [owner](const TakenName& taken) { return taken.owner == owner; }),
+                     takenNames.end());
 }
 
 // The temporary file's name: the result's with ".partial-" and six letters or
@@ -200,7 +204,7 @@ void LineFile::StartResult()
     }
     holdFd_ = hold;
     if (hold < 0) {
-        if (auto key = TakenNameOf(name_)) {
+        if (auto key = TakenNameOf(name_, this)) {
             takenNames.push_back(std::move(*key));
             nameTaken_ = true;
         }
@@ -294,7 +298,10 @@ void LineFile::Close()
 }
 
 // Every step that can fail comes before the rename; once the result has its
-// name, nothing is left that could make the run fail.
+// name, nothing is left that could make the run fail. Both files are closed
+// before the rename, as a system may refuse to rename open files; the earlier
+// result, let go at that moment, is still the one behind the name until the
+// rename replaces it in one step.
 void LineFile::PutResultInPlace()
 {
     sys::Calls& calls = sys::SystemCalls();
@@ -303,11 +310,11 @@ void LineFile::PutResultInPlace()
         FailWithErrno(err);
     };
     if (calls.FlushToDisk(fd_) != 0) fail(errno);
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = std::exchange(fd_, -1);
     if (calls.Close(fd) != 0) fail(errno);
     // With nothing there before, whatever came since is not replaced.
     const auto mode = holdFd_ >= 0 ? sys::RenameMode::Replace : sys::RenameMode::NoReplace;
+    if (holdFd_ >= 0) calls.Close(std::exchange(holdFd_, -1));
     if (calls.Rename(temporaryName_.c_str(), name_.c_str(), mode) != 0) {
         const int err = errno;
         DropResult();
@@ -326,7 +333,7 @@ void LineFile::DropResult() noexcept
     temporaryName_.clear();
     if (holdFd_ >= 0) calls.Close(holdFd_);
     holdFd_ = -1;
-    if (nameTaken_) ReleaseTakenName(name_);
+    if (nameTaken_) ReleaseTakenNames(this);
     nameTaken_ = false;
     state_ = State::Closed;
     ResetBuffer();
