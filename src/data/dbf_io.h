@@ -21,13 +21,14 @@ public:
     HeldFile& operator=(const HeldFile&) = delete;
 
     const std::string& Data() const { return data_; }
-    // Gives up the descriptor and hands over the bytes.
-    std::string TakeData();
+    // The file held, by its identity (taken when it was opened).
+    const sys::FileId& Identity() const { return identity_; }
     // Gives up the descriptor (and so the lock) but keeps the bytes.
     void Release();
 
 private:
     sys::Handle fd_ = sys::kNoHandle;
+    sys::FileId identity_;
     std::string data_;
 };
 
