@@ -40,8 +40,10 @@ bool IsRegularFile(const std::string& path)
 HeldFile::HeldFile(const std::string& path, const std::string& missingText)
 {
     auto& calls = sys::SystemCalls();
-    // Not waiting: a named pipe would otherwise hold the open until a writer comes.
-    fd_ = calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+    // Not waiting: a named pipe would otherwise hold the open until a writer
+    // comes. Shared with writers: on Windows the inventory program may keep
+    // the table open for writing (the shared lock below binds line files only).
+    fd_ = calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | sys::kShareWithWriters, 0);
     if (fd_ == sys::kNoHandle) {
         const int err = sys::LastFailure();
         if (sys::IsMissingFile(err)) RaiseEngineError(kNoSuchTable, missingText, path);

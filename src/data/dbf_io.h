@@ -1,7 +1,9 @@
 #pragma once
 // File access of the table engine: the table file is held open with a shared
 // lock while the table is open (as a line file open for reading is, so that no
-// line file can be created over it), and files are read whole.
+// line file can be created over it), and files are read whole. On Windows it
+// is held shared with writers, as the inventory program may write it
+// meanwhile; a line file's result can then not be renamed over it.
 
 #include <optional>
 #include <string>

@@ -46,7 +46,8 @@ auto RetryInterrupted(Call call)
 
 Handle Calls::Open(const char* path, int flags, mode_t mode)
 {
-    return RetryInterrupted([&] { return ::open(path, flags | O_CLOEXEC, mode); });
+    const int systemFlags = (flags & ~kShareWithWriters) | O_CLOEXEC;
+    return RetryInterrupted([&] { return ::open(path, systemFlags, mode); });
 }
 
 ssize_t Calls::Read(Handle fd, void* buffer, size_t count)

@@ -42,6 +42,10 @@ constexpr Handle kNoHandle = -1;
 
 enum class LockKind { Shared, Exclusive };
 
+// Open flag: the file is read while other programs may write it (the table,
+// which the inventory program may hold open). Only Windows heeds it.
+constexpr int kShareWithWriters = 0x10000000;
+
 // What makes a file the same file under every name it has (hard links, other
 // spellings, symbolic links followed): here the device and the inode; on
 // Windows the volume serial number and the file index.
@@ -60,7 +64,8 @@ public:
     virtual ~Calls() = default;
     // flags: O_RDONLY or O_WRONLY (with O_NONBLOCK, O_CLOEXEC on POSIX). On
     // Windows a reader shares the file with readers only, and so does a
-    // writer; a conflict fails with the sharing violation (32).
+    // writer; a conflict fails with the sharing violation (32). A reader with
+    // kShareWithWriters shares it with writers too.
     virtual Handle Open(const char* path, int flags, mode_t mode);
     virtual ssize_t Read(Handle fd, void* buffer, size_t count);
     virtual ssize_t Write(Handle fd, const void* buffer, size_t count);

@@ -48,7 +48,8 @@ Handle Calls::Open(const char* path, int flags, mode_t)
     // may, since it shares with readers only.
     const DWORD access = writing ? GENERIC_WRITE : GENERIC_READ;
     const DWORD creation = writing && (flags & O_CREAT) ? OPEN_ALWAYS : OPEN_EXISTING;
-    HANDLE file = CreateFileW(name.c_str(), access, FILE_SHARE_READ, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD sharing = FILE_SHARE_READ | (!writing && (flags & kShareWithWriters) ? FILE_SHARE_WRITE : 0);
+    HANDLE file = CreateFileW(name.c_str(), access, sharing, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Failed(kNoHandle);
     return reinterpret_cast<Handle>(file);
 }

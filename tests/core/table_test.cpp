@@ -393,6 +393,38 @@ protected:
     TempDir dir_;
 };
 
+#ifdef _WIN32
+// Windows: the table is opened shared with writers, so that the inventory
+// program may keep it open for writing meanwhile. A line file's result named
+// as the open table is never put in its place: the rename over a file open
+// without delete sharing fails, and the table stays as it was.
+TEST_F(TableCopy, OpenTableIsSharedWithWritersAndNeverReplaced)
+{
+    const std::string path = Copy(dir_.Path());
+    const std::string before = testing::ReadBytes(path);
+    TTable t;
+    t.SetTableName(path);
+    t.Open();
+    HANDLE writer = CreateFileW(sys::FileSystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+
+    LineFile output;
+    output.Bind(path);
+    output.Create();
+    output.WriteLine("not a table");
+    try {
+        output.Close();
+        FAIL() << "a line file replaced the open table";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), 5);
+    }
+    EXPECT_EQ(testing::ReadBytes(path), before);
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir_.Path()).empty());
+    EXPECT_EQ(Walk(t), kBasicOrder);
+}
+#else
 TEST_F(TableCopy, OpenTableHoldsASharedLockSoNoLineFileCanEmptyIt)
 {
     const std::string path = Copy(dir_.Path());
@@ -433,6 +465,7 @@ TEST_F(TableCopy, OpenTableHoldsASharedLockSoNoLineFileCanEmptyIt)
     t.Close();
     EXPECT_TRUE(writeLockTaken());
 }
+#endif
 
 TEST_F(TableCopy, PathLongerThan259CharactersIsUsedWhole)
 {
