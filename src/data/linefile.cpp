@@ -84,6 +84,8 @@ std::string TemporaryNameFor(const std::string& name, std::mt19937_64& random)
     return temporary;
 }
 
+bool IsUniqueLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
 std::mt19937_64& RandomNames()
 {
     static std::mt19937_64 random = [] {
@@ -392,6 +394,15 @@ void LineFile::ResetBuffer()
     pos_ = 0;
     end_ = 0;
     endMark_ = false;
+}
+
+bool IsTemporaryResultName(std::string_view fileName)
+{
+    const size_t tail = kPartialMark.size() + kUniquePart;
+    if (fileName.size() <= tail) return false;
+    const std::string_view end = fileName.substr(fileName.size() - tail);
+    return end.substr(0, kPartialMark.size()) == kPartialMark &&
+           std::all_of(end.begin() + static_cast<std::ptrdiff_t>(kPartialMark.size()), end.end(), IsUniqueLetter);
 }
 
 void TextSeek(LineFile& file, int32_t position) { file.Seek(position); }

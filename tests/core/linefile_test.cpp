@@ -170,6 +170,7 @@ TEST(LineFileWrite, WritesOutEachFullBlockInOneCallAndTheRestAtClose)
     file.Create();
     const std::string temporary = file.TemporaryName();
     EXPECT_EQ(temporary.rfind(dir / "out.partial-", 0), 0u) << temporary;
+    EXPECT_TRUE(IsTemporaryResultName(temporary.substr(temporary.rfind('/') + 1))) << temporary;
     file.WriteLine(std::string(block - 2, 'a'));  // with CR LF exactly one block
     EXPECT_EQ(calls.CountOf(Call::Write), 1);
     EXPECT_EQ(SizeOnDisk(temporary), static_cast<long>(block));
