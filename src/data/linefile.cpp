@@ -77,7 +77,10 @@ std::string TemporaryNameFor(const std::string& name, std::mt19937_64& random)
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     const std::string folder = ExtractFilePath(name, PathRule::Posix);
     std::string fileName = name.substr(folder.size());
-    fileName.resize(std::min(fileName.size(), kMaxFileName - kPartialMark.size() - kUniquePart));
+    size_t kept = std::min(fileName.size(), kMaxFileName - kPartialMark.size() - kUniquePart);
+    // Not inside a UTF-8 character: a file system that checks names refuses half of one.
+    while (kept > 0 && kept < fileName.size() && (static_cast<unsigned char>(fileName[kept]) & 0xC0) == 0x80) --kept;
+    fileName.resize(kept);
     std::string temporary = folder + fileName;
     temporary += kPartialMark;
     for (size_t i = 0; i < kUniquePart; ++i) temporary += kLetters[random() % (sizeof kLetters - 1)];
