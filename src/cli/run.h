@@ -43,8 +43,10 @@ private:
 bool StandardErrorIsTerminal();
 
 // Runs a repair with a progress indication. Success: completionMessage()
-// (built after the run) as the last line of standard output, kExitSuccess.
-// A tarvel::Exception: its report text on standard error, kExitFailure.
+// (built after the run) as the last line of standard output, kExitSuccess,
+// or kExitFailure when standard output or error could not be written.
+// A tarvel::Exception, or memory running out: its report text on standard
+// error, kExitFailure.
 int RunRepair(const std::function<void(const LineHook&)>& repair,
               const std::function<std::string()>& completionMessage);
 

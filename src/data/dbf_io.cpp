@@ -50,7 +50,7 @@ HeldFile::HeldFile(const std::string& path, const std::string& missingText)
     }
     try {
         struct stat info {};
-        if (calls.FileStat(fd_, &info) != 0)
+        if (calls.FileStat(fd_, &info) != 0 || calls.Identify(fd_, identity_) != 0)
             RaiseEngineError(kCannotOpen, "Cannot open the file: " + SystemText(errno), path);
         // A folder, pipe or device is no table, and a device may never end.
         if (!S_ISREG(info.st_mode))
@@ -85,12 +85,6 @@ HeldFile::HeldFile(const std::string& path, const std::string& missingText)
 }
 
 HeldFile::~HeldFile() { Release(); }
-
-std::string HeldFile::TakeData()
-{
-    Release();
-    return std::move(data_);
-}
 
 void HeldFile::Release()
 {

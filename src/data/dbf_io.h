@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "data/syscalls.h"
+
 namespace tarvel::dbf {
 
 class HeldFile {
@@ -19,13 +21,14 @@ public:
     HeldFile& operator=(const HeldFile&) = delete;
 
     const std::string& Data() const { return data_; }
-    // Gives up the descriptor and hands over the bytes.
-    std::string TakeData();
+    // The file held, by its identity (taken when it was opened).
+    const sys::FileId& Identity() const { return identity_; }
     // Gives up the descriptor (and so the lock) but keeps the bytes.
     void Release();
 
 private:
     int fd_ = -1;
+    sys::FileId identity_;
     std::string data_;
 };
 

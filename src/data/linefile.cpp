@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <random>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "data/bytestrings.h"
 #include "data/errors.h"
 #include "data/syscalls.h"
 
@@ -26,6 +30,69 @@ constexpr int kSharingViolation = 32;
 bool standardHandlesAvailable = true;
 
 [[noreturn]] void FailWithErrno(int err) { throw EInOutError(sys::InOutCode(err)); }
+
+// Results being written whose name had nothing behind it: no lock can guard
+// such a name, so this process keeps it as taken until the result is in place
+// or dropped. Known by the folder's identity and the name in it.
+struct TakenName {
+    sys::FileId folder;
+    std::string fileName;
+    const LineFile* owner = nullptr;
+    bool SameName(const TakenName& other) const { return folder == other.folder && fileName == other.fileName; }
+};
+std::vector<TakenName> takenNames;
+
+std::optional<TakenName> TakenNameOf(const std::string& name, const LineFile* owner = nullptr)
+{
+    const std::string folder = ExtractFilePath(name, PathRule::Posix);
+    sys::FileId id;
+    if (sys::SystemCalls().IdentifyPath(folder.empty() ? "." : folder.c_str(), id) != 0) return std::nullopt;
+    return TakenName{id, name.substr(folder.size()), owner};
+}
+
+bool IsTaken(const std::string& name)
+{
+    if (takenNames.empty()) return false;
+    const auto key = TakenNameOf(name);
+    return key && std::any_of(takenNames.begin(), takenNames.end(),
+                              [&](const TakenName& taken) { return taken.SameName(*key); });
+}
+
+// Allocates nothing, so that it can run while memory is short.
+void ReleaseTakenNames(const LineFile* owner) noexcept
+{
+    takenNames.erase(std::remove_if(takenNames.begin(), takenNames.end(),
+                                    [owner](const TakenName& taken) { return taken.owner == owner; }),
+                     takenNames.end());
+}
+
+// The temporary file's name: the result's with ".partial-" and six letters or
+// digits, the result's part cut where the whole would pass the system's limit.
+constexpr std::string_view kPartialMark = ".partial-";
+constexpr size_t kUniquePart = 6;
+constexpr size_t kMaxFileName = 255;
+
+std::string TemporaryNameFor(const std::string& name, std::mt19937_64& random)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string folder = ExtractFilePath(name, PathRule::Posix);
+    std::string fileName = name.substr(folder.size());
+    fileName.resize(std::min(fileName.size(), kMaxFileName - kPartialMark.size() - kUniquePart));
+    std::string temporary = folder + fileName;
+    temporary += kPartialMark;
+    for (size_t i = 0; i < kUniquePart; ++i) temporary += kLetters[random() % (sizeof kLetters - 1)];
+    return temporary;
+}
+
+std::mt19937_64& RandomNames()
+{
+    static std::mt19937_64 random = [] {
+        std::random_device device;
+        const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        return std::mt19937_64((static_cast<uint64_t>(device()) << 32) ^ device() ^ now);
+    }();
+    return random;
+}
 
 // The first CR or Ctrl+Z in [begin, end), or end.
 const char* FindLineStop(const char* begin, const char* end)
@@ -50,6 +117,7 @@ void LineFile::Bind(std::string name)
     Release();  // binding never fails; a file still open is let go unwritten
     name_ = std::move(name);
     state_ = State::Closed;
+    identity_.reset();
     standardStream_ = false;
     ResetBuffer();
 }
@@ -62,40 +130,50 @@ void LineFile::Open(State state)
 {
     if (state_ == State::Unbound) throw EInOutError(kNeverBound);
     if (IsOpen()) Close();  // reopening closes the file first, as a text file does
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
     ResetBuffer();
+    identity_.reset();
     standardStream_ = name_.empty();
     if (standardStream_) {
         // Without standard handles the file opens all the same; its first
         // read, move or write-out then fails on the bad handle (code 6).
         const int standardFd = state == State::Reading ? STDIN_FILENO : STDOUT_FILENO;
         fd_ = standardHandlesAvailable ? standardFd : -1;
-    } else {
+    } else if (state == State::Reading) {
         fd_ = OpenNamed(state);
+    } else {
+        StartResult();
     }
     state_ = state;
 }
 
-int LineFile::OpenNamed(State state) const
+int LineFile::OpenNamed(State state)
 {
     // The system would stop at a NUL and open a different file than the one named.
     if (name_.find('\0') != std::string::npos) throw EInOutError(kInvalidName);
 
     sys::Calls& calls = sys::SystemCalls();
     const bool writing = state == State::Writing;
-    // No O_TRUNC: an existing output is emptied only once its lock is held, so a
-    // create that meets a reader leaves the file's bytes as they were.
-    // O_NONBLOCK for the open alone: a FIFO with nobody at its other end would
-    // make it wait for ever. Reads and writes wait as usual.
-    const int flags = (writing ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK;
-    const int fd = calls.Open(name_.c_str(), flags, 0666);
-    if (fd < 0) throw EInOutError(sys::OpenFailureCode(errno, name_));
+    // Writing opens an earlier result only to hold it: it is neither created
+    // nor emptied. O_NONBLOCK for the open alone: a FIFO with nobody at its
+    // other end would make it wait for ever. Reads and writes wait as usual.
+    const int flags = (writing ? O_WRONLY : O_RDONLY) | O_NONBLOCK;
+    const int fd = calls.Open(name_.c_str(), flags, 0);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT && IsTaken(name_)) throw EInOutError(kSharingViolation);
+        if (err == ENOENT && writing) return -1;  // nothing there yet
+        throw EInOutError(sys::OpenFailureCode(err, name_));
+    }
 
     const auto fail = [&](int code) {
         calls.Close(fd);
         throw EInOutError(code);
     };
     struct stat info {};
-    if (calls.MakeBlocking(fd) != 0 || calls.FileStat(fd, &info) != 0) fail(sys::InOutCode(errno));
+    sys::FileId id;
+    if (calls.MakeBlocking(fd) != 0 || calls.FileStat(fd, &info) != 0 || calls.Identify(fd, id) != 0)
+        fail(sys::InOutCode(errno));
     if (S_ISDIR(info.st_mode)) fail(kAccessDenied);  // a folder read as a file
     // "Shared with readers only": readers share a lock, a writer holds it alone.
     if (calls.Lock(fd, writing ? sys::LockKind::Exclusive : sys::LockKind::Shared) != 0) {
@@ -104,8 +182,57 @@ int LineFile::OpenNamed(State state) const
         if (!sys::LocksUnsupported(err)) fail(sys::InOutCode(err));
         // A file system without such locks: go on unguarded, as there is nothing to honour.
     }
-    if (writing && S_ISREG(info.st_mode) && calls.Truncate(fd, 0) != 0) fail(sys::InOutCode(errno));
+    identity_ = id;
+    if (writing && !S_ISREG(info.st_mode)) writeStraight_ = true;
     return fd;
+}
+
+void LineFile::StartResult()
+{
+    writeStraight_ = false;
+    const int hold = OpenNamed(State::Writing);
+    if (writeStraight_) {  // a device or pipe: there is nothing to replace
+        fd_ = hold;
+        return;
+    }
+    try {
+        fd_ = CreateTemporary();
+    } catch (...) {
+        if (hold >= 0) sys::SystemCalls().Close(hold);
+        identity_.reset();
+        throw;
+    }
+    holdFd_ = hold;
+    if (hold < 0) {
+        if (auto key = TakenNameOf(name_, this)) {
+            takenNames.push_back(std::move(*key));
+            nameTaken_ = true;
+        }
+    }
+}
+
+int LineFile::CreateTemporary()
+{
+    sys::Calls& calls = sys::SystemCalls();
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string candidate = TemporaryNameFor(name_, RandomNames());
+        const int fd = calls.CreateNew(candidate.c_str());
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            throw EInOutError(sys::OpenFailureCode(errno, name_));
+        }
+        // Locked as an output is, so that no line file reads it before it is whole.
+        if (calls.Lock(fd, sys::LockKind::Exclusive) != 0 && !sys::LocksUnsupported(errno)) {
+            const int err = errno;
+            calls.Close(fd);
+            calls.Remove(candidate.c_str());
+            throw EInOutError(sys::IsLockConflict(err) ? kSharingViolation : sys::InOutCode(err));
+        }
+        temporaryName_ = std::move(candidate);
+        return fd;
+    }
+    throw EInOutError(sys::InOutCode(EEXIST));
 }
 
 std::string LineFile::ReadLine()
@@ -121,10 +248,11 @@ void LineFile::ReadLine(std::string& line)
     line.clear();
     for (;;) {
         if (pos_ == end_ && (endMark_ || !Refill())) return;  // the end mark stays
-        const char* begin = buffer_ + pos_;
-        const char* stop = FindLineStop(begin, buffer_ + end_);
+        const char* buffer = buffer_.get();
+        const char* begin = buffer + pos_;
+        const char* stop = FindLineStop(begin, buffer + end_);
         line.append(begin, stop);
-        pos_ = static_cast<size_t>(stop - buffer_);
+        pos_ = static_cast<size_t>(stop - buffer);
         if (pos_ == end_) continue;
         if (*stop == kCtrlZ) return;  // never passed over
         ++pos_;  // the CR; an LF right after it belongs to the line end
@@ -160,6 +288,7 @@ void LineFile::Close()
 {
     if (!IsOpen()) throw EInOutError(kNotOpen);
     if (state_ == State::Writing) FlushBuffer();  // on failure the file stays open
+    if (!temporaryName_.empty()) return PutResultInPlace();
     const int fd = fd_;
     const bool ownsFd = !standardStream_;  // a standard stream stays open
     state_ = State::Closed;
@@ -168,9 +297,51 @@ void LineFile::Close()
     if (ownsFd && sys::SystemCalls().Close(fd) != 0) FailWithErrno(errno);
 }
 
+// Every step that can fail comes before the rename; once the result has its
+// name, nothing is left that could make the run fail. Both files are closed
+// before the rename, as a system may refuse to rename open files; the earlier
+// result, let go at that moment, is still the one behind the name until the
+// rename replaces it in one step.
+void LineFile::PutResultInPlace()
+{
+    sys::Calls& calls = sys::SystemCalls();
+    const auto fail = [&](int err) {
+        DropResult();
+        FailWithErrno(err);
+    };
+    if (calls.FlushToDisk(fd_) != 0) fail(errno);
+    const int fd = std::exchange(fd_, -1);
+    if (calls.Close(fd) != 0) fail(errno);
+    // With nothing there before, whatever came since is not replaced.
+    const auto mode = holdFd_ >= 0 ? sys::RenameMode::Replace : sys::RenameMode::NoReplace;
+    if (holdFd_ >= 0) calls.Close(std::exchange(holdFd_, -1));
+    if (calls.Rename(temporaryName_.c_str(), name_.c_str(), mode) != 0) {
+        const int err = errno;
+        DropResult();
+        throw EInOutError(err == EEXIST ? kSharingViolation : sys::InOutCode(err));
+    }
+    temporaryName_.clear();
+    DropResult();  // lets the name go; the temporary file is the result now
+}
+
+void LineFile::DropResult() noexcept
+{
+    sys::Calls& calls = sys::SystemCalls();
+    if (fd_ >= 0) calls.Close(fd_);
+    fd_ = -1;
+    if (!temporaryName_.empty()) calls.Remove(temporaryName_.c_str());
+    temporaryName_.clear();
+    if (holdFd_ >= 0) calls.Close(holdFd_);
+    holdFd_ = -1;
+    if (nameTaken_) ReleaseTakenNames(this);
+    nameTaken_ = false;
+    state_ = State::Closed;
+    ResetBuffer();
+}
+
 bool LineFile::Refill()
 {
-    const ssize_t count = sys::SystemCalls().Read(fd_, buffer_, kBufferSize);
+    const ssize_t count = sys::SystemCalls().Read(fd_, buffer_.get(), kBufferSize);
     if (count < 0 && errno != EPIPE) FailWithErrno(errno);  // a broken pipe is the end
     pos_ = 0;
     end_ = count > 0 ? static_cast<size_t>(count) : 0;
@@ -183,7 +354,7 @@ void LineFile::Append(const char* data, size_t count)
     while (count > 0) {
         if (pos_ == kBufferSize) FlushBuffer();  // a block left by a failed write-out
         const size_t part = std::min(count, kBufferSize - pos_);
-        std::memcpy(buffer_ + pos_, data, part);
+        std::memcpy(buffer_.get() + pos_, data, part);
         pos_ += part;
         data += part;
         count -= part;
@@ -195,11 +366,11 @@ void LineFile::FlushBuffer()
 {
     size_t written = 0;
     while (written < pos_) {
-        const ssize_t count = sys::SystemCalls().Write(fd_, buffer_ + written, pos_ - written);
+        const ssize_t count = sys::SystemCalls().Write(fd_, buffer_.get() + written, pos_ - written);
         if (count <= 0) {
             const int err = count < 0 ? errno : EIO;
             // Keep what did not go out, so that nothing is written twice.
-            std::memmove(buffer_, buffer_ + written, pos_ - written);
+            std::memmove(buffer_.get(), buffer_.get() + written, pos_ - written);
             pos_ -= written;
             FailWithErrno(err);
         }
@@ -210,6 +381,7 @@ void LineFile::FlushBuffer()
 
 void LineFile::Release() noexcept
 {
+    if (!temporaryName_.empty()) return DropResult();
     if (IsOpen() && !standardStream_ && fd_ >= 0) sys::SystemCalls().Close(fd_);
     if (IsOpen()) state_ = State::Closed;
     fd_ = -1;
@@ -223,5 +395,15 @@ void LineFile::ResetBuffer()
 }
 
 void TextSeek(LineFile& file, int32_t position) { file.Seek(position); }
+
+void RefuseResultAmongInputs(const LineFile& result, std::initializer_list<const LineFile*> inputs,
+                             const std::vector<sys::FileId>& otherInputs)
+{
+    const auto& id = result.Identity();
+    if (!id) return;  // nothing there before the run: no input can be it
+    bool same = std::find(otherInputs.begin(), otherInputs.end(), *id) != otherInputs.end();
+    for (const LineFile* input : inputs) same = same || (input->IsOpen() && input->Identity() == id);
+    if (same) throw EInOutError(kSharingViolation);
+}
 
 }  // namespace tarvel

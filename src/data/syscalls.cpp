@@ -1,6 +1,7 @@
 #include "data/syscalls.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,11 +45,6 @@ off_t Calls::Seek(int fd, off_t offset, int whence) { return ::lseek(fd, offset,
 // Not retried on EINTR: on Linux the descriptor is gone after close() returns.
 int Calls::Close(int fd) { return ::close(fd); }
 
-int Calls::Truncate(int fd, off_t length)
-{
-    return RetryInterrupted([&] { return ::ftruncate(fd, length); });
-}
-
 int Calls::Stat(const char* path, struct stat* info) { return ::stat(path, info); }
 
 int Calls::FileStat(int fd, struct stat* info) { return ::fstat(fd, info); }
@@ -68,6 +64,62 @@ int Calls::Lock(int fd, LockKind kind)
     range.l_len = 0;  // to the end of the file, however it grows
     range.l_pid = 0;  // required for open-file-description locks
     return ::fcntl(fd, F_OFD_SETLK, &range);
+}
+
+int Calls::CreateNew(const char* path)
+{
+    return RetryInterrupted([&] { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+}
+
+int Calls::FlushToDisk(int fd)
+{
+    return RetryInterrupted([&] { return ::fsync(fd); });
+}
+
+int Calls::Rename(const char* from, const char* to, RenameMode mode)
+{
+    if (mode == RenameMode::Replace) return ::rename(from, to);
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A file system without the flag: a second name that cannot replace
+    // anything, then the first one dropped.
+    if (::link(from, to) == 0) {
+        ::unlink(from);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return -1;
+    // Nor hard links (such as FAT): look first, then rename.
+    struct stat info {};
+    if (::lstat(to, &info) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+int Calls::Remove(const char* path) { return ::unlink(path); }
+
+namespace {
+FileId IdOf(const struct stat& info)
+{
+    return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+}  // namespace
+
+int Calls::Identify(int fd, FileId& id)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return -1;
+    id = IdOf(info);
+    return 0;
+}
+
+int Calls::IdentifyPath(const char* path, FileId& id)
+{
+    struct stat info {};
+    if (::stat(path, &info) != 0) return -1;
+    id = IdOf(info);
+    return 0;
 }
 
 int InOutCode(int errnoValue)

@@ -1,14 +1,15 @@
 #include "repairs/rebuild_struct.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "data/bytestrings.h"
 #include "data/errors.h"
 #include "data/linefile.h"
+#include "data/syscalls.h"
 #include "repairs/second_input_index.h"
 #include "repairs/struct_index.h"
 
@@ -18,18 +19,27 @@ namespace {
 
 constexpr int kSharingViolation = 32;
 
-// True when both names denote the same file: the same device and inode when
-// both exist (another spelling of a path is caught too), otherwise the same bytes.
-bool SameFile(const std::string& a, const std::string& b)
+// The file a name leads to; nothing when there is none. Any other failure
+// raises the I/O error: without the identity the two files cannot be told apart.
+std::optional<sys::FileId> IdentityOf(const std::string& name)
 {
-    std::error_code error;
-    const bool equivalent = std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), error);
-    if (!error) return equivalent;
-    return a == b;
+    sys::FileId id;
+    if (sys::SystemCalls().IdentifyPath(name.c_str(), id) == 0) return id;
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    throw EInOutError(sys::InOutCode(errno));
 }
 
-// Creating the output first would empty an old outline that is the output
-// itself, the user's only copy; refuse before any file is touched.
+// True when both names denote the same file (another spelling of a path or a
+// link is caught too).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    const auto first = IdentityOf(a);
+    if (!first) return false;
+    return IdentityOf(b) == first;
+}
+
+// The output would replace an old outline that is the output itself, the
+// user's only copy; refuse, naming it, before any file is touched.
 void RefuseOldFileAsOutput(const std::string& oldStructName, const std::string& outputName)
 {
     if (SameFile(oldStructName, outputName))
@@ -88,6 +98,7 @@ void RebuildStruct(const std::string& imageName, const std::string& oldStructNam
         oldFile.Bind(oldStructName);
         oldFile.OpenRead();
     }
+    RefuseResultAmongInputs(output, {&input, &oldFile});
 
     int64_t previousLevel = -1;
     int64_t offset = 0;

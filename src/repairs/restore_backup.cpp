@@ -52,6 +52,7 @@ void RestoreFromBackup(const std::string& imageName, const std::string& backupNa
     backup.OpenRead();
     input.OpenRead();
     output.Create();
+    RefuseResultAmongInputs(output, {&input, &backup});
 
     SecondInputIndex<BackupIndex> backupLines(backup);
     std::string line;

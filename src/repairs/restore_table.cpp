@@ -240,6 +240,7 @@ int RestoreFromTable(TTable& table, const std::string& imageName,
     input.Bind(imageName);
     input.OpenRead();
     output.Create();
+    RefuseResultAmongInputs(output, {&input}, table.FileIdentities());
     TableGroups groups(table, attributeName);
     int count = 0;
     std::string line;

@@ -3,6 +3,7 @@
 // with its output captured, beside the shared temporary-folder helpers.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +28,11 @@ struct CliResult {
 };
 
 // Runs the CLI with exactly these arguments (empty ones included), standard
-// input from /dev/null. errFd >= 0 replaces the captured standard error.
-inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1)
+// input from /dev/null. errFd >= 0 replaces the captured standard error,
+// outFile (such as /dev/full) the captured standard output; memoryLimit > 0
+// caps the program's address space at that many bytes.
+inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1, const std::string& outFile = {},
+                        rlim_t memoryLimit = 0)
 {
     TempDir capture;
     const std::string outPath = capture / "out";
@@ -43,7 +47,9 @@ inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1)
     const pid_t child = fork();
     if (child == 0) {
         const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = open(outFile.empty() ? outPath.c_str() : outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const rlimit limit{memoryLimit, memoryLimit};
+        if (memoryLimit > 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
         const int err = errFd >= 0 ? errFd : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0) _exit(127);
         dup2(in, STDIN_FILENO);

@@ -97,8 +97,13 @@ protected:
     // Opens the fixture table and runs the repair, recording the hooks' calls.
     int Run(const std::string& tableName, const std::string& attribute = "aModel")
     {
+        return RunOn(FixtureTable(tableName), attribute);
+    }
+
+    int RunOn(const std::string& tablePath, const std::string& attribute)
+    {
         TTable table;
-        table.SetTableName(FixtureTable(tableName));
+        table.SetTableName(tablePath);
         table.Open();
         const int count = RestoreFromTable(table, image_, attribute, RecordingHooks());
         EXPECT_FALSE(table.Active()) << "the run closes the table";
@@ -234,6 +239,29 @@ TEST_F(RestoreTableTest, OwnGroupIsAskedForEachLinesNumber)
                                    "3 ; 000000000700 ; Сканер №61 [fixed]",
                                    "3 ; 000000000700 ; Сканер №61 [fixed]",
                                }));
+}
+
+// A character field of 300 bytes before UNO (the width's high byte in the
+// decimal-count byte) moves every later field; the repair reads the same
+// groups as from the table without it.
+TEST_F(RestoreTableTest, WideFieldBeforeTheUnoChangesNothing)
+{
+    for (const char* folder : {"basic", "wide_field"}) {
+        SCOPED_TRACE(folder);
+        WriteImage({
+            "3 ; 000000000999 ; Монитор №777",  // 102 holds 777 and aModel
+            "3 ; 000000000101 ; Принтер №555",  // own group confirms
+            "3 ; 000000000000 ; Принтер №555",  // 101
+            "3 ; 000000000103 ; Сканер №900",   // 103 holds 900 but no aModel
+        });
+        EXPECT_EQ(RunOn(std::string(TARVEL_FIXTURES_DIR) + "/dbf/" + folder + "/other.dbf", "aModel"), 2);
+        EXPECT_THAT(OutputLines(), ElementsAreArray({
+                                       "3 ; 000000000102 ; Монитор №777 [fixed]",
+                                       "3 ; 000000000101 ; Принтер №555",
+                                       "3 ; 000000000101 ; Принтер №555 [fixed]",
+                                       "3 ; 000000000103 ; Сканер №900",
+                                   }));
+    }
 }
 
 TEST_F(RestoreTableTest, AttributeOfAPaddedListItemIsFound)

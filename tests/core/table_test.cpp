@@ -166,6 +166,30 @@ TEST(Table, TextDropsTrailingBlanksAndKeepsLeadingOnes)
     EXPECT_EQ(static_cast<TStringField&>(t.FieldByName("TEXT")).Size(), 40);
 }
 
+// A 300-byte character field before UNO, its width's high byte in the
+// decimal-count byte: every later field is read at its own offset, and the
+// wide field whole.
+TEST(Table, CharacterFieldWiderThan255BytesIsReadWhole)
+{
+    TTable t;
+    OpenFixture(t, "wide_field");
+    EXPECT_EQ(Walk(t), kBasicOrder);
+    EXPECT_EQ(static_cast<TStringField&>(t.FieldByName("NOTE")).Size(), 300);
+    ASSERT_TRUE(t.FindKey("000000000103"));
+    std::string note;
+    while (note.size() < 295) note += "note ";
+    note.resize(295);
+    EXPECT_EQ(Text(t, "NOTE"), note + Ansi("конец"));
+    EXPECT_EQ(Text(t, "TEXT"), "900");
+    ASSERT_TRUE(t.FindKey("123"));
+    EXPECT_EQ(Text(t, "NOTE"), std::string(255, 'y') + "!");
+    ASSERT_TRUE(t.FindKey("000000000101"));
+    t.Next();
+    t.Next();
+    EXPECT_EQ(Text(t, "NOTE"), "  leading");
+    EXPECT_EQ(Text(t, "TEXT"), "  leading blanks");
+}
+
 TEST(Table, EmptyTableOpensWithoutACurrentRecord)
 {
     TTable t;
@@ -311,6 +335,9 @@ TEST(Table, OpenFailuresGiveTheirMessages)
     EXPECT_EQ(OpenFailure(Fixture("truncated_dbf")),
               "engine: Table is damaged: the file is shorter than its 8 records.\nFile: " +
                   Fixture("truncated_dbf"));
+    EXPECT_EQ(OpenFailure(Fixture("bad_record_length")),
+              "engine: Table is damaged: the record length is 84, but the deletion flag and the fields take 83.\nFile: " +
+                  Fixture("bad_record_length"));
     const std::string mdx = OpenFailure(Fixture("truncated_mdx", "OTHER.DBF"));
     EXPECT_EQ(mdx.rfind("engine: Index file is damaged: ", 0), 0u) << mdx;
     EXPECT_NE(mdx.find("\nFile: " + Fixture("truncated_mdx", "OTHER.MDX")), std::string::npos) << mdx;

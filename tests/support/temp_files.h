@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace tarvel::testing {
 
@@ -34,6 +35,16 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The files of a folder that a run writes before its result is whole.
+inline std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find(".partial-") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {
