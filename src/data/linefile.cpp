@@ -399,7 +399,20 @@ void TextSeek(LineFile& file, int32_t position) { file.Seek(position); }
 void RefuseResultAmongInputs(const LineFile& result, std::initializer_list<const LineFile*> inputs,
                              const std::vector<sys::FileId>& otherInputs)
 {
-    const auto& id = result.Identity();
+    RefuseResultAmongInputs(result.Identity(), inputs, otherInputs);
+}
+
+std::optional<sys::FileId> IdentityOfName(const std::string& name)
+{
+    sys::FileId id;
+    if (sys::SystemCalls().IdentifyPath(name.c_str(), id) == 0) return id;
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    throw EInOutError(sys::InOutCode(errno));
+}
+
+void RefuseResultAmongInputs(const std::optional<sys::FileId>& id, std::initializer_list<const LineFile*> inputs,
+                             const std::vector<sys::FileId>& otherInputs)
+{
     if (!id) return;  // nothing there before the run: no input can be it
     bool same = std::find(otherInputs.begin(), otherInputs.end(), *id) != otherInputs.end();
     for (const LineFile* input : inputs) same = same || (input->IsOpen() && input->Identity() == id);

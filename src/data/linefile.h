@@ -102,6 +102,13 @@ private:
 // would replace an input of the run. Called before the first line is written.
 void RefuseResultAmongInputs(const LineFile& result, std::initializer_list<const LineFile*> inputs,
                              const std::vector<sys::FileId>& otherInputs = {});
+// The same for a result known by the identity of what its name holds now.
+void RefuseResultAmongInputs(const std::optional<sys::FileId>& result, std::initializer_list<const LineFile*> inputs,
+                             const std::vector<sys::FileId>& otherInputs = {});
+
+// The file a name leads to (links followed); nothing when there is none.
+// Any other failure raises the I/O error: without it files cannot be told apart.
+std::optional<sys::FileId> IdentityOfName(const std::string& name);
 
 // Moves a line file open for reading back to a byte position (the repairs pass 0).
 void TextSeek(LineFile& file, int32_t position);

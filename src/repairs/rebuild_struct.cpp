@@ -1,7 +1,6 @@
 #include "repairs/rebuild_struct.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -9,7 +8,7 @@
 #include "data/bytestrings.h"
 #include "data/errors.h"
 #include "data/linefile.h"
-#include "data/syscalls.h"
+#include "repairs/repair_output.h"
 #include "repairs/second_input_index.h"
 #include "repairs/struct_index.h"
 
@@ -19,23 +18,13 @@ namespace {
 
 constexpr int kSharingViolation = 32;
 
-// The file a name leads to; nothing when there is none. Any other failure
-// raises the I/O error: without the identity the two files cannot be told apart.
-std::optional<sys::FileId> IdentityOf(const std::string& name)
-{
-    sys::FileId id;
-    if (sys::SystemCalls().IdentifyPath(name.c_str(), id) == 0) return id;
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    throw EInOutError(sys::InOutCode(errno));
-}
-
 // True when both names denote the same file (another spelling of a path or a
 // link is caught too).
 bool SameFile(const std::string& a, const std::string& b)
 {
-    const auto first = IdentityOf(a);
+    const auto first = IdentityOfName(a);
     if (!first) return false;
-    return IdentityOf(b) == first;
+    return IdentityOfName(b) == first;
 }
 
 // The output would replace an old outline that is the output itself, the
@@ -79,26 +68,31 @@ std::string StructOutputName(const std::string& imageName) { return ExtractFileP
 void RebuildStruct(const std::string& imageName, const std::string& oldStructName,
                    const LineHook& afterLine)
 {
+    FileOutput output;
+    RebuildStructTo(imageName, oldStructName, output, afterLine);
+}
+
+void RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
+                     RepairOutput& output, const LineHook& afterLine)
+{
     const std::string outputName = StructOutputName(imageName);
     const bool oldFileInUse = !Trim(oldStructName).empty();
     if (oldFileInUse) RefuseOldFileAsOutput(oldStructName, outputName);
 
-    LineFile output;
     LineFile input;
     LineFile oldFile;
     // The old outline is read once, at the first line that needs it, into an
     // index that gives the first line containing a name.
     SecondInputIndex<StructIndex> oldLines(oldFile);
-    output.Bind(outputName);
     input.Bind(imageName);
 
     input.OpenRead();
-    output.Create();
+    output.Create(outputName);
     if (oldFileInUse) {
         oldFile.Bind(oldStructName);
         oldFile.OpenRead();
     }
-    RefuseResultAmongInputs(output, {&input, &oldFile});
+    output.RefuseAmongInputs({&input, &oldFile});
 
     int64_t previousLevel = -1;
     int64_t offset = 0;

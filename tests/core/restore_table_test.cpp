@@ -152,6 +152,23 @@ TEST_F(RestoreTableTest, WorkedExampleFixesTheLineOnlyAnotherGroupConfirms)
                                      "3 ; 000000000101 ; Принтер №555"));
 }
 
+// The decision reported for each line tells the lines its own group confirms
+// from those that no group confirms; both are written unchanged.
+TEST_F(RestoreTableTest, ReportsTheDecisionOfEveryLine)
+{
+    WriteImage({"3 ; 000000000999 ; Монитор №777", "3 ; 000000000101 ; Принтер №555",
+                "3 ; 000000000101 ; Принтер №900", "1 ; 000000000999 ; Склад"});
+    TTable table;
+    table.SetTableName(FixtureTable("example"));
+    table.Open();
+    std::vector<TableLineDecision> decisions;
+    TableRunHooks hooks;
+    hooks.lineDecided = [&decisions](TableLineDecision decision) { decisions.push_back(decision); };
+    EXPECT_EQ(RestoreFromTable(table, image_, "aModel", hooks), 1);
+    EXPECT_THAT(decisions, ElementsAre(TableLineDecision::Fixed, TableLineDecision::Confirmed,
+                                       TableLineDecision::Unconfirmed, TableLineDecision::NotConsulted));
+}
+
 TEST_F(RestoreTableTest, CountRestartsWithEveryRun)
 {
     WriteImage({"3 ; 000000000999 ; Монитор №777", "3 ; 000000000998 ; Монитор №777"});
