@@ -43,29 +43,44 @@ function(tarvel_gzip output source)
     VERBATIM)
 endfunction()
 
-set(docs ${TARVEL_DOC_BUILD}/changelog.gz ${TARVEL_DOC_BUILD}/tarvel-repair.1.gz)
+set(docs ${TARVEL_DOC_BUILD}/changelog.gz)
 tarvel_gzip(${TARVEL_DOC_BUILD}/changelog.gz ${packaging}/debian/changelog)
-configure_file(${packaging}/man/tarvel-repair.1.in ${TARVEL_DOC_BUILD}/tarvel-repair.1 @ONLY)
-tarvel_gzip(${TARVEL_DOC_BUILD}/tarvel-repair.1.gz ${TARVEL_DOC_BUILD}/tarvel-repair.1)
 
-# The command-line program's page is made from its own --help, so that it
-# lists the options the program has; help2man (Debian: help2man) runs it.
-find_program(TARVEL_HELP2MAN help2man)
-if(TARGET tarvel-repair-cli AND TARVEL_HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
-  set(page ${TARVEL_DOC_BUILD}/tarvel-repair-cli.1)
+# The manual pages are made from the programs' own --help by help2man
+# (Debian: help2man), so that they list the options the programs have; the
+# rest of each page is in packaging/man/PROGRAM.h2m.
+# tarvel_manual_page(PROGRAM [INCLUDE_COMMAND...]): INCLUDE_COMMAND, when
+# given, writes a further include, whose name it gets as its last argument.
+function(tarvel_manual_page program)
+  set(page ${TARVEL_DOC_BUILD}/${program}.1)
+  set(includes --include=${packaging}/man/${program}.h2m)
+  set(made)
+  if(ARGN)
+    set(made COMMAND ${ARGN} ${page}.include)
+    list(APPEND includes --include=${page}.include)
+  endif()
   add_custom_command(OUTPUT ${page}
-    COMMAND bash ${packaging}/man/cli-commands.sh $<TARGET_FILE:tarvel-repair-cli> ${page}.commands
-    COMMAND ${TARVEL_HELP2MAN} --no-info --section=1
-            --include=${packaging}/man/tarvel-repair-cli.h2m --include=${page}.commands
-            --output=${page}.new $<TARGET_FILE:tarvel-repair-cli>
+    ${made}
+    COMMAND ${TARVEL_HELP2MAN} --no-info --section=1 --locale=C.UTF-8 ${includes}
+            --output=${page}.new $<TARGET_FILE:${program}>
     COMMAND ${CMAKE_COMMAND} -E rename ${page}.new ${page}
-    DEPENDS tarvel-repair-cli ${packaging}/man/cli-commands.sh ${packaging}/man/tarvel-repair-cli.h2m
-    COMMENT "Writing the manual page of tarvel-repair-cli"
+    DEPENDS ${program} ${packaging}/man/${program}.h2m ${packaging}/man/cli-commands.sh
+            ${packaging}/man/subcommand-help.awk
+    COMMENT "Writing the manual page of ${program}"
     VERBATIM)
   tarvel_gzip(${page}.gz ${page})
-  list(APPEND docs ${page}.gz)
-elseif(TARGET tarvel-repair-cli)
-  message(STATUS "help2man not found: tarvel-repair-cli gets no manual page")
+  set(docs ${docs} ${page}.gz PARENT_SCOPE)
+endfunction()
+
+find_program(TARVEL_HELP2MAN help2man)
+if(TARVEL_HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
+  tarvel_manual_page(tarvel-repair)
+  if(TARGET tarvel-repair-cli)
+    # Each subcommand's options too, which the program's own --help only names.
+    tarvel_manual_page(tarvel-repair-cli bash ${packaging}/man/cli-commands.sh $<TARGET_FILE:tarvel-repair-cli>)
+  endif()
+else()
+  message(STATUS "help2man not found: the programs get no manual pages")
 endif()
 add_custom_target(tarvel-docs ALL DEPENDS ${docs})
 

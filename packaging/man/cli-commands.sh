@@ -22,45 +22,7 @@ shared=$(awk '/^Options:/ { on = 1; next } on && /^  -/ { print $1 } on && /^$/ 
 
 echo '[>OPTIONS]'
 for sub in $subcommands; do
-    "$cli" "$sub" --help | awk -v sub_name="$sub" -v shared=" $shared" '
-        # roff text: backslashes and hyphens escaped, no control character first.
-        function roff(s) {
-            gsub(/\\/, "\\e", s); gsub(/-/, "\\-", s); sub(/^[.'"'"']/, "\\\\\\&&", s)
-            return s
-        }
-        # The option column: flags bold, value names italic, REQUIRED moved
-        # into the description.
-        function spec(s,    n, i, words, out) {
-            required = 0; out = ""
-            n = split(s, words, " ")
-            for (i = 1; i <= n; i++) {
-                if (words[i] == "REQUIRED") { required = 1; continue }
-                out = out (out == "" ? "" : " ") (words[i] ~ /^-/ ? "\\fB" roff(words[i]) "\\fR" : "\\fI" roff(words[i]) "\\fR")
-            }
-            return out
-        }
-        function flush() {
-            if (name == "") return
-            print ".TP"; print name
-            print roff(text) (required ? " (required)" : "")
-            name = ""; text = ""
-        }
-        NR == 1 { print ".SS " roff(sub_name); print roff($0) "."; next }
-        /^Options:/ { options = 1; next }
-        !options { next }
-        /^  -/ {
-            flush()
-            line = substr($0, 3)
-            gap = index(line, "  ")
-            if (gap) { column = substr(line, 1, gap - 1); text = substr(line, gap); sub(/^ +/, "", text) }
-            else { column = line; text = "" }
-            split(column, words, " ")
-            if (index(shared, " " words[1] " ")) next
-            name = spec(column)
-            next
-        }
-        /^   +[^ ]/ && name != "" { rest = $0; sub(/^ +/, "", rest); text = text (text == "" ? "" : " ") rest; next }
-        END { flush() }'
+    "$cli" "$sub" --help | awk -v sub_name="$sub" -v shared=" $shared" -f "$(dirname "$0")/subcommand-help.awk"
 done
 
 exec >&3

@@ -63,11 +63,15 @@ check_docs() {
             [ -z "$warnings" ] || fail "manual page of $page: $warnings"
         fi
     done
-    # The command-line page lists every option the program's help has.
-    local options
-    options=$(zcat "$prefix/share/man/man1/tarvel-repair-cli.1.gz")
-    for option in --image --backup --old-struct --table --attribute --version; do
-        grep -qF -- "\fB${option//-/\\-}\fR" <<<"$options" || fail "manual page of tarvel-repair-cli lacks $option"
+    # The pages list the options of the programs' help, the subcommands' too.
+    local -A options=([tarvel-repair]="--help --version -style -platform"
+                      [tarvel-repair-cli]="--version --image --backup --old-struct --table --attribute --json")
+    for page in "${!options[@]}"; do
+        local text
+        text=$(zcat "$prefix/share/man/man1/$page.1.gz")
+        for option in ${options[$page]}; do
+            grep -qF -- "\fB${option//-/\\-}\fR" <<<"$text" || fail "manual page of $page lacks $option"
+        done
     done
 
     [ -f "$doc/copyright" ] || fail "no share/doc/tarvel-repair/copyright"
