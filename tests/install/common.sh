@@ -77,7 +77,7 @@ check_docs() {
     [ -f "$doc/copyright" ] || fail "no share/doc/tarvel-repair/copyright"
     head -n 1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
         fail "copyright file is not in the machine-readable format"
-    for text in 'Permission is hereby granted' 'CLI11' 'Qt 6' 'libdivsufsort'; do
+    for text in 'Permission is hereby granted' 'CLI11' 'Qt 6' 'libdivsufsort' 'nlohmann/json'; do
         grep -qF "$text" "$doc/copyright" || fail "copyright file lacks '$text'"
     done
     gzip -t "$doc/changelog.gz" || fail "no gzip changelog in share/doc/tarvel-repair"
