@@ -12,6 +12,7 @@ packages=(
   libdivsufsort-dev
   fpc
   xvfb xauth imagemagick desktop-file-utils
+  clang dpkg-dev lintian help2man
   fonts-dejavu-core
 )
 
