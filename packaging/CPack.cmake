@@ -4,12 +4,19 @@ include(GNUInstallDirs)
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarvel-repair.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+if(UNIX)
+  include(${CMAKE_CURRENT_LIST_DIR}/Docs.cmake)
+endif()
+
+# Whoever builds the package for a distribution names themselves here.
+set(TARVEL_MAINTAINER "tarvel-repair developers <tarvel-repair@example.org>" CACHE STRING
+    "Maintainer of the Debian package, as: Name <mail address>")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvel-repair)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "tarvel-repair developers")
-set(CPACK_PACKAGE_CONTACT "tarvel-repair developers <tarvel-repair@localhost>")
+set(CPACK_PACKAGE_CONTACT "${TARVEL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Repairs the data files of the Tarvel inventory program")
 set(CPACK_PACKAGE_DESCRIPTION "Restores lost item UNOs of an IMAGE file from a backup IMAGE file or from
 the attribute table other.dbf, and rebuilds a lost STRUCT outline. Each
@@ -27,13 +34,16 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # GTK desktops; Qt picks the desktop's own theme by itself.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-gtk-platformtheme")
 
+# Qt's Russian texts for its file dialog and context menus; the libraries
+# come from dpkg-shlibdeps, which adds them to this list.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 find_program(TARVEL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TARVEL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   # Without dpkg-shlibdeps, the Qt 6 run-time packages of Debian 12.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6, libc6")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
+    ", libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6, libc6")
 endif()
 
 include(CPack)

@@ -6,12 +6,14 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev
-  libdivsufsort-dev
+  libcli11-dev nlohmann-json3-dev
+  libdivsufsort-dev                # only for the suffix array bench's comparison
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   fpc
   xvfb xauth imagemagick desktop-file-utils
+  clang dpkg-dev lintian help2man
   fonts-dejavu-core
   nsis zip unzip locales
 )

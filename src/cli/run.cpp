@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
+#include <new>
+#include <string>
 
 #ifdef _WIN32
 #include "console_windows.h"
@@ -39,18 +41,33 @@ bool StandardErrorIsTerminal()
 
 Progress::Progress(bool shown) : shown_(shown) {}
 
-Progress::~Progress()
-{
-    if (anyShown_) std::cerr << '\n' << std::flush;
-}
+Progress::~Progress() { Wipe(); }
 
 void Progress::Line()
 {
     ++lines_;
     if (!shown_ || lines_ % kProgressEvery != 0) return;
-    std::cerr << '\r' << lines_ << " lines" << std::flush;
-    anyShown_ = true;
+    const std::string count = std::to_string(lines_) + " lines";
+    std::cerr << '\r' << count << std::flush;
+    shownWidth_ = count.size();  // counts only grow, so the new text covers the old
 }
+
+void Progress::Wipe()
+{
+    if (shownWidth_ == 0) return;
+    std::cerr << '\r' << std::string(shownWidth_, ' ') << '\r' << std::flush;
+    shownWidth_ = 0;
+}
+
+namespace {
+
+int ReportFailure(const std::string& message)
+{
+    std::cerr << ExceptionReportText(message) << '\n' << std::flush;
+    return kExitFailure;
+}
+
+}  // namespace
 
 int RunRepair(const std::function<void(const LineHook&)>& repair,
               const std::function<std::string()>& completionMessage)
@@ -61,10 +78,13 @@ int RunRepair(const std::function<void(const LineHook&)>& repair,
             repair(progress.Hook());
         }
         std::cout << completionMessage() << '\n' << std::flush;
-        return kExitSuccess;
+        // The result is in place, but a script that reads the report must not
+        // take a lost report for success.
+        return std::cout && std::cerr ? kExitSuccess : kExitFailure;
     } catch (const Exception& error) {
-        std::cerr << ExceptionReportText(error.Message()) << '\n' << std::flush;
-        return kExitFailure;
+        return ReportFailure(error.Message());
+    } catch (const std::bad_alloc&) {
+        return ReportFailure("Out of memory");
     }
 }
 

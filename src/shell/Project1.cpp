@@ -6,9 +6,13 @@
 #include "Unit1.h"
 #include "data/linefile.h"
 #include "forms.h"
+#include "programoptions.h"
 
 int main(int argc, char** argv)
 {
+    // Answered before Qt looks for a display.
+    if (const auto status = tarvel::AnswerInformationalOption(argc, argv))
+        return *status;
     QApplication qtApplication(argc, argv);
     // Ties the window to its menu entry and icon on desktops that ask.
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvel-repair"));

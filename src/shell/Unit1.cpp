@@ -6,6 +6,7 @@
 #include <QPalette>
 
 #include "dialogs.h"
+#include "repairs/field_list.h"
 #include "textcodes.h"
 
 namespace tarvel {
@@ -20,13 +21,13 @@ const QString kImageTitle = QStringLiteral("Текущий Image-файл");
 const QString kImageCaption = QStringLiteral("Текущий исправный Image-файл");
 const QString kStart = QStringLiteral("Пуск!");
 
-const QStringList kFieldListItems = {
-    QStringLiteral("Модель aModel"),     QStringLiteral("ЗавНомер aZavNum   "), QStringLiteral("Пломба aPlomba"),
-    QStringLiteral("ВыпЗадачи aZadachi"), QStringLiteral("ДПрихода aD1"),       QStringLiteral("Стоимость aPrice"),
-    QStringLiteral("Поставщик aShop"),   QStringLiteral("Накладная aNaklad"),  QStringLiteral("ДГарантии aDend"),
-    QStringLiteral("Помещение aRoom"),   QStringLiteral("РабМесто aRabM"),     QStringLiteral("Должность aDolgn"),
-    QStringLiteral("Телефон aPhone"),
-};
+QStringList FieldListItems()
+{
+    QStringList items;
+    for (const std::string_view item : kFieldListItems)
+        items << QString::fromUtf8(item.data(), qsizetype(item.size()));
+    return items;
+}
 
 // "MS Sans Serif" where it exists, else the platform's sans font.
 QFont SansFont(int pointSize, bool bold)
@@ -196,7 +197,7 @@ void TForm1::CreateControls(double scale)
     Label15 = b.RequiredMark(GroupBox3, 7, 97);
     ComboBox1 = new TComboBox(8, b.Px(13), GroupBox3);
     ComboBox1->setGeometry(b.Rect(16, 95, 385, 21));
-    ComboBox1->addItems(kFieldListItems);
+    ComboBox1->addItems(FieldListItems());
     ComboBox1->setCurrentIndex(-1);
     SetTextColour(ComboBox1, Qt::black);
     Label10 = b.BlackLabel(GroupBox3, kImageCaption, 17, 127);

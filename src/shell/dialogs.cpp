@@ -1,7 +1,10 @@
 #include "dialogs.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QIcon>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -21,10 +24,36 @@ ModalBoxObserver& Observer()
     return observer;
 }
 
+}  // namespace
+
+int TitleBarWidth(const QString& title)
+{
+    QFont captionFont = QApplication::font("QMdiSubWindowTitleBar");
+    captionFont.setBold(true);
+    const QFontMetrics metrics(captionFont);
+    const int barHeight = metrics.height() + 10;
+    return metrics.horizontalAdvance(title) + 4 * barHeight + 2 * metrics.averageCharWidth();
+}
+
+namespace {
+
+// The box sizes itself to its layout whenever it sees fit and leaves room
+// for the title's text only; the row of buttons, which spans the box, is
+// given the rest.
+void MakeRoomForTheTitle(QMessageBox& box)
+{
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    if (buttons == nullptr || box.layout() == nullptr)
+        return;
+    const QMargins margins = box.layout()->contentsMargins();
+    buttons->setMinimumWidth(TitleBarWidth(box.windowTitle()) - margins.left() - margins.right());
+}
+
 // A box owned by no window of ours, modal to the whole application.
 void PrepareBox(QMessageBox& box, const QString& text)
 {
     box.setWindowTitle(Application ? Application->Title() : QString());
+    box.setPalette(WindowPalette());
     box.setTextFormat(Qt::PlainText);  // file names and lines may hold "<"
     box.setText(text);
     box.setWindowModality(Qt::ApplicationModal);
@@ -38,6 +67,7 @@ void PrepareBox(QMessageBox& box, const QString& text)
 
 void RunBox(QMessageBox& box, BoxKind kind)
 {
+    MakeRoomForTheTitle(box);
     if (Observer())
         Observer()(box, kind);
     box.exec();

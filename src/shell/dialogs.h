@@ -23,6 +23,10 @@ void SetModalBoxObserver(ModalBoxObserver observer);
 // Once the application has been told to end, the box closes by itself.
 void ShowMessage(const QString& text);
 
+// The width a box needs so that the window manager can show this title whole
+// beside its caption-bar buttons; no box of ours is narrower.
+int TitleBarWidth(const QString& title);
+
 // The exception report: the error's message (see tarvel::ExceptionReportText), the
 // stop icon and OK.
 void ShowExceptionReport(const std::string& message);

@@ -8,6 +8,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QFileDialog;
 
 namespace tarvel {
 
@@ -61,6 +64,10 @@ BrowseStart BrowseStartFor(const QString& fileName, const QString& lastFolder);
 // A picked name as it goes into the field: in double quotes when it holds a
 // blank and does not already start with one.
 QString QuotedIfBlank(const QString& pickedName);
+// The file-open dialog of a browse from this field, set up and not yet shown:
+// the field's title and filters, starting at start (the home folder when it
+// names no folder), wide enough for its columns.
+std::unique_ptr<QFileDialog> CreateFileOpenDialog(TFilenameEdit& field, const BrowseStart& start);
 // A "|"-separated filter as Qt's name filters, "description (patterns)".
 QStringList QtNameFilters(const QString& filter);
 

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <new>
 
 #include <QCloseEvent>
@@ -16,6 +19,7 @@
 #include "dialogs.h"
 #include "paintpacing.h"
 #include "pictures.h"
+#include "qttranslations.h"
 
 namespace tarvel {
 
@@ -43,6 +47,17 @@ QString ApplicationTitleFromPath(const QString& executablePath)
     return name;
 }
 
+QPalette WindowPalette()
+{
+    // Fusion's own palette is light and complete (disabled texts, selection),
+    // and the same on every system.
+    static const QPalette palette = [] {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        return fusion ? fusion->standardPalette() : QPalette(QColor(240, 240, 240));
+    }();
+    return palette;
+}
+
 TApplication::TApplication(const QString& executablePath)
     : title_(ApplicationTitleFromPath(executablePath)), paintPacing_(std::make_unique<PaintPacing>())
 {
@@ -53,6 +68,7 @@ TApplication::TApplication(const QString& executablePath)
     QApplication::setWindowIcon(ProgramIcon());
     // Closing the main window posts the quit request instead.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallQtTranslations();
 }
 
 TApplication::~TApplication()
@@ -112,7 +128,7 @@ void TApplication::Dispatch(const std::function<void()>& handler) noexcept
     }
 }
 
-TForm::TForm(QWidget* parent) : QWidget(parent) {}
+TForm::TForm(QWidget* parent) : QWidget(parent) { setPalette(WindowPalette()); }
 
 void TForm::SetDialogFrame(const QSize& clientSize)
 {

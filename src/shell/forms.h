@@ -4,6 +4,7 @@
 // their errors end in the exception report instead of crossing Qt's loop.
 
 #include <QObject>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +22,11 @@ class PaintPacing;
 // separator, cut at its first ".", with every letter after the first in lower
 // case ("REPAIR" gives "Repair", "fix.data" gives "fix").
 QString ApplicationTitleFromPath(const QString& executablePath);
+
+// The light colours every window and box of the program keeps under any
+// desktop theme: the window's own colours (black captions, blue group
+// captions, red marks) are fixed and need a light background.
+QPalette WindowPalette();
 
 class TApplication : public QObject {
     Q_OBJECT
@@ -79,6 +85,7 @@ private:
 // enabled default button in creation order; Esc does nothing; a control that
 // is disabled while it has the focus hands the focus to the window itself.
 // Closing the main window posts the quit request and leaves it on screen.
+// Keeps the light WindowPalette whatever the desktop's palette.
 class TForm : public QWidget {
     Q_OBJECT
 

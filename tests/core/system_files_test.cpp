@@ -110,6 +110,32 @@ TEST(WindowsFiles, SharingWithOtherPrograms)
     file.Close();
 }
 
+// A result is put in place by a rename over the earlier one; while another
+// program holds the earlier result open without letting it be deleted, the
+// rename fails, the earlier result stays and the temporary file goes.
+TEST(WindowsFiles, AnEarlierResultHeldElsewhereIsKept)
+{
+    TempDir dir;
+    const std::string name = dir / "image.new";
+    WriteBytes(name, "earlier\r\n");
+    HANDLE reader = CreateFileW(sys::FileSystemPath(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    LineFile result;
+    result.Bind(name);
+    result.Create();
+    result.WriteLine("new");
+    EXPECT_EQ(ErrorCodeOf(result, &LineFile::Close), 5);
+    CloseHandle(reader);
+    EXPECT_EQ(ReadBytes(name), "earlier\r\n");
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path()).empty());
+
+    result.Create();  // with nobody holding it, the result replaces it
+    result.WriteLine("new");
+    result.Close();
+    EXPECT_EQ(ReadBytes(name), "new\r\n");
+}
+
 // A line file on a standard handle reads and writes its bytes unchanged:
 // no CR is put before an LF, and a CR LF is not turned into LF.
 TEST(WindowsFiles, StandardHandlesAreBinary)

@@ -1,11 +1,23 @@
 // The file-name field: the file name its text yields, the browse button's
 // starting folder and the quoting of picked names, the dialog's filters.
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "filenameedit.h"
@@ -21,9 +33,15 @@ class FileNameFieldTest : public QObject {
     QString blankFolder_;  // "<dir>/Мои данные", which holds image.001
     QString existing_;     // "<dir>/Мои данные/image.001"
 
+    static bool IsRussian(const QString& text)
+    {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x410 && c.unicode() <= 0x44F; });
+    }
+
 private slots:
     void initTestCase()
     {
+        QStandardPaths::setTestModeEnabled(true);  // the file dialog keeps its state in Qt's settings
         shell_.emplace(QStringLiteral("tarvel-repair"), testing::BoxRecording::Off);
         QVERIFY(dir_.isValid());
         blankFolder_ = dir_.filePath(QStringLiteral("Мои данные"));
@@ -148,6 +166,67 @@ private slots:
         const BrowseStart start = BrowseStartFor(fileName, QStringLiteral("/last"));
         QCOMPARE(start.folder, folder);
         QCOMPARE(start.presetName, preset);
+    }
+
+    // Qt's own texts are Russian like the window's, whatever the locale.
+    void qtTextsInRussian()
+    {
+        TFilenameEdit field(QStringLiteral("t"), QStringLiteral("All|*.*"), nullptr);
+        const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        int texts = 0;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            QVERIFY2(IsRussian(action->text()), qPrintable(action->text()));
+            ++texts;
+        }
+        QVERIFY(texts > 0);
+
+        const std::unique_ptr<QFileDialog> dialog = CreateFileOpenDialog(field, BrowseStart{});
+        const auto* lookIn = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"));
+        QVERIFY(lookIn);
+        QVERIFY2(IsRussian(lookIn->text()), qPrintable(lookIn->text()));
+        const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        for (const QAbstractButton* button : buttons->buttons())
+            QVERIFY2(IsRussian(button->text()), qPrintable(button->text()));
+        const QAbstractItemModel* columns = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))->model();
+        for (int i = 0; i < columns->columnCount(); ++i) {
+            const QString heading = columns->headerData(i, Qt::Horizontal).toString();
+            QVERIFY2(IsRussian(heading), qPrintable(heading));
+        }
+    }
+
+    // With nothing picked yet the dialog starts in the home folder, not the
+    // working folder; it opens wide enough for every column, also with a
+    // large font.
+    void fileDialogStartsAtHomeShowingEveryColumn()
+    {
+        const QFont before = QApplication::font();
+        QFont large = before;
+        large.setPointSize(14);
+        QApplication::setFont(large);
+        const QString workingFolder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        TFilenameEdit field(QStringLiteral("t"), QStringLiteral("All|*.*"), nullptr);
+        const std::unique_ptr<QFileDialog> dialog = CreateFileOpenDialog(field, BrowseStart{});
+        QDir::setCurrent(workingFolder);
+        QApplication::setFont(before);
+
+        QCOMPARE(dialog->directory().absolutePath(), QDir::homePath());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(tree->isVisible());
+        const QHeaderView* header = tree->header();
+        for (int i = 0; i < header->count(); ++i) {
+            QVERIFY(!header->isSectionHidden(i));
+            QVERIFY2(header->sectionSize(i) >= header->sectionSizeHint(i), qPrintable(QString::number(i)));
+        }
+        // the columns fit also once the folder's files need a scroll bar
+        const int room = tree->width() - 2 * tree->frameWidth() -
+                         tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+        QVERIFY2(header->length() <= room, qPrintable(QStringLiteral("%1 > %2").arg(header->length()).arg(room)));
+        dialog->reject();
     }
 
     void filtersForTheDialog()

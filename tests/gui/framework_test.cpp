@@ -2,10 +2,14 @@
 // informational box, the dispatch point, and the text conversions at the
 // window's edge.
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
+#include <QTimer>
 
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "data/errors.h"
 #include "dialogs.h"
@@ -101,6 +105,32 @@ private slots:
         QCOMPARE(recorder.boxes[0].text, QStringLiteral("/data/image.001.new  Created!"));
         QCOMPARE(recorder.boxes[0].icon, QMessageBox::NoIcon);
         QCOMPARE(recorder.boxes[0].buttons, 1);
+    }
+
+    // A short text under a long title: the box is wide enough for the title
+    // beside the caption bar's buttons, so the window manager does not cut it.
+    void boxesAreAsWideAsTheirTitle()
+    {
+        shell_.emplace(QStringLiteral("/opt/tools/tarvel-repair-of-the-inventory-files"), testing::BoxRecording::Off);
+        const QString title = Application->Title();
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const int titleText = QFontMetrics(bold).horizontalAdvance(title);
+        std::vector<int> widths;
+        SetModalBoxObserver([&widths](QMessageBox& box, BoxKind) {
+            QTimer::singleShot(200, &box, [&widths, &box] {  // once the box has settled
+                widths.push_back(box.width());
+                box.done(QMessageBox::Ok);
+            });
+        });
+        ShowMessage(QStringLiteral("x"));
+        Application->Dispatch([] { throw EInOutError(6); });
+        SetModalBoxObserver(nullptr);
+        QCOMPARE(widths.size(), size_t(2));
+        for (const int width : widths) {
+            QVERIFY2(width >= TitleBarWidth(title), qPrintable(QString::number(width)));
+            QVERIFY(width >= titleText + 60);  // room for at least three buttons beside it
+        }
     }
 
     void quitRequestIsTakenByPendingInputAndMessagesCloseByThemselves()

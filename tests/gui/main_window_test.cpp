@@ -3,12 +3,17 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPalette>
+#include <QTimer>
 #include <QTest>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Unit1.h"
+#include "dialogs.h"
 #include "shell_fixture.h"
 
 namespace tarvel {
@@ -176,6 +181,54 @@ private slots:
         form_->BitBtn1->setEnabled(false);
         QTest::keyClick(form_, Qt::Key_Return);
         QCOMPARE(log_, (std::vector<QString>{"group 1", "group 2"}));
+    }
+
+    // A dark desktop palette (as qt6ct's "darker" gives) leaves the window, its
+    // controls and its boxes in their light colours, whether it is set before
+    // the window is made or while it is open.
+    void aDarkDesktopPaletteLeavesTheWindowLight()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x2e, 0x2e, 0x2e));
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(role, QColor(0xd0, 0xd0, 0xd0));
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        ShowWindow();
+        QApplication::setPalette(dark);
+        TForm1 madeUnderIt;
+        QPalette box;
+        SetModalBoxObserver([&box](QMessageBox& shown, BoxKind) {
+            box = shown.palette();
+            QTimer::singleShot(0, &shown, [&shown] { shown.done(QMessageBox::Ok); });
+        });
+        ShowMessage(QStringLiteral("x  Created!"));
+        SetModalBoxObserver(nullptr);
+        QApplication::setPalette(before);
+
+        const auto light = [](const QColor& c) { return c.lightness() >= 200; };
+        for (TForm1* form : {form_, &madeUnderIt}) {
+            QVERIFY(light(form->palette().color(QPalette::Window)));
+            // captions black, group captions and the fix count blue, marks red, all on light
+            const std::vector<std::pair<QWidget*, QColor>> texts = {
+                {form->Label1, Qt::black},    {form->Label14, Qt::black}, {form->GroupBox1, Qt::blue},
+                {form->GroupBox3, Qt::blue},  {form->Label17, Qt::blue},  {form->Label5, Qt::red},
+                {form->Label9, Qt::black},    {form->Label16, Qt::black},
+            };
+            for (const auto& [widget, colour] : texts) {
+                QCOMPARE(widget->palette().color(QPalette::WindowText), colour);
+                QVERIFY(light(widget->palette().color(QPalette::Window)));
+            }
+            for (QWidget* field : std::initializer_list<QWidget*>{form->FilenameEdit1, form->ComboBox1}) {
+                QCOMPARE(field->palette().color(QPalette::Text), QColor(Qt::black));
+                QVERIFY(light(field->palette().color(QPalette::Base)));
+            }
+            for (TBitBtn* button : {form->BitBtn1, form->BitBtn3}) {
+                QVERIFY(!light(button->palette().color(QPalette::ButtonText)));
+                QVERIFY(light(button->palette().color(QPalette::Button)));
+            }
+        }
+        QVERIFY(light(box.color(QPalette::Window)));
+        QVERIFY(!light(box.color(QPalette::WindowText)));
     }
 
     void theFieldListKeepsTheChoiceAfterBoxes()

@@ -2,12 +2,14 @@
 // the IMAGE file, the old outline, the message and the refusal of the output
 // as old file.
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
 
 #include "Unit1.h"
+#include "data/linefile.h"
 #include "shell_fixture.h"
 
 namespace tarvel {
@@ -78,6 +80,25 @@ private slots:
         QCOMPARE(shell_->Boxes()[0].text, "The old STRUCT file is the output file itself: " + output + ".");
         QCOMPARE(Read(output), QByteArray("\tkept\r\n"));
         QVERIFY(!form.BitBtn2->isEnabled());
+    }
+
+    // An empty IMAGE field names struct.new in the working folder; the run
+    // fails at its first read and leaves nothing there.
+    void emptyImageFieldLeavesNothingInTheWorkingFolder()
+    {
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        SetStandardHandlesAvailable(false);
+        TForm1 form;
+
+        form.BitBtn2->click();
+        SetStandardHandlesAvailable(true);
+        QDir::setCurrent(previous);
+
+        QCOMPARE(shell_->Boxes().size(), size_t(1));
+        QCOMPARE(shell_->Boxes()[0].text, QStringLiteral("I/O error 6."));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "Unit1.h"
+#include "data/linefile.h"
 #include "shell_fixture.h"
 
 namespace tarvel {
@@ -61,6 +62,27 @@ private slots:
         QCOMPARE(shell_->Boxes()[0].text, QStringLiteral("File not found."));
         QVERIFY(!form.BitBtn1->isEnabled());
         QVERIFY(!QFile::exists(image + ".new"));
+    }
+
+    // The window program has no standard handles: an empty backup field fails
+    // at its first read, and the earlier result stays as it was.
+    void emptyBackupFieldKeepsTheEarlierResult()
+    {
+        QTemporaryDir dir;
+        const QString image = dir.filePath("image.001");
+        Write(image, "3 ; 000000000000 ; Disk\r\n");
+        Write(image + ".new", "earlier\r\n");
+        SetStandardHandlesAvailable(false);
+        TForm1 form;
+        form.FilenameEdit2->setText(image);
+
+        form.BitBtn1->click();
+        SetStandardHandlesAvailable(true);
+
+        QCOMPARE(shell_->Boxes().size(), size_t(1));
+        QCOMPARE(shell_->Boxes()[0].text, QStringLiteral("I/O error 6."));
+        QCOMPARE(Read(image + ".new"), QByteArray("earlier\r\n"));
+        QCOMPARE(testing::TemporaryFilesIn(testing::LocalPath(dir.path())).size(), size_t(0));
     }
 };
 
