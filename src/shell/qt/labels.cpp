@@ -5,16 +5,18 @@
 
 #include <cmath>
 
+#include "native_control.h"
+
 namespace tarvel {
 
-TLabel::TLabel(const QString& caption, bool autoSize, QWidget* parent) : QLabel(parent), autoSize_(autoSize)
+LabelWidget::LabelWidget(const QString& caption, bool autoSize, QWidget* parent) : QLabel(parent), autoSize_(autoSize)
 {
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::NoFocus);
     SetCaption(caption);
 }
 
-void TLabel::SetCaption(const QString& caption)
+void LabelWidget::SetCaption(const QString& caption)
 {
     setText(caption);
     if (autoSize_ && !FitCheaply(caption))
@@ -26,7 +28,7 @@ void TLabel::SetCaption(const QString& caption)
 // is measured instead as the sum of its characters' advances, plus room for
 // kerning; the label keeps its width while that fits and is not much more
 // than needed, so the text is never cut off.
-bool TLabel::FitCheaply(const QString& caption)
+bool LabelWidget::FitCheaply(const QString& caption)
 {
     if (!oneLineFit_ || size() != fittedSize_)
         return false;
@@ -41,7 +43,7 @@ bool TLabel::FitCheaply(const QString& caption)
     return true;
 }
 
-void TLabel::FitExactly(const QString& caption)
+void LabelWidget::FitExactly(const QString& caption)
 {
     adjustSize();
     fittedSize_ = size();
@@ -53,7 +55,7 @@ void TLabel::FitExactly(const QString& caption)
     }
 }
 
-qreal TLabel::EstimatedWidth(const QString& text)
+qreal LabelWidget::EstimatedWidth(const QString& text)
 {
     qreal width = 0;
     for (const QChar character : text) {
@@ -65,7 +67,7 @@ qreal TLabel::EstimatedWidth(const QString& text)
     return width;
 }
 
-qreal TLabel::Advance(char16_t character)
+qreal LabelWidget::Advance(char16_t character)
 {
     const auto known = advances_.constFind(character);
     if (known != advances_.constEnd())
@@ -96,13 +98,44 @@ qreal TLabel::Advance(char16_t character)
     return advance;
 }
 
-void TLabel::changeEvent(QEvent* event)
+void LabelWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         advances_.clear();
         oneLineFit_ = false;
     }
     QLabel::changeEvent(event);
+}
+
+}  // namespace tarvel
+
+namespace tarvel {
+
+TLabel::TLabel(TWinControl* parent, const std::string& caption, bool autoSize) : TControl(parent)
+{
+    SetNative(std::make_unique<NativeControl>(*this, new LabelWidget(FromUtf8(caption), autoSize, QtWidget(parent))));
+}
+
+void TLabel::SetCaption(const std::string& caption)
+{
+    static_cast<LabelWidget*>(Native().Widget())->SetCaption(FromUtf8(caption));
+}
+
+std::string TLabel::Caption() const { return ToUtf8(static_cast<LabelWidget*>(Native().Widget())->Caption()); }
+
+void TLabel::SetAlignment(TAlignment alignment)
+{
+    auto* label = static_cast<LabelWidget*>(Native().Widget());
+    label->setAlignment(alignment == TAlignment::Center ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TLabel::SetButtonFaceBackground()
+{
+    QWidget* label = Native().Widget();
+    QPalette face = label->palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    label->setPalette(face);
+    label->setAutoFillBackground(true);
 }
 
 }  // namespace tarvel

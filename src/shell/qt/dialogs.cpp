@@ -1,4 +1,5 @@
-#include "dialogs.h"
+// The two modal boxes in Qt: the informational message box that ends every
+// repair, and the exception report.
 
 #include <QDialogButtonBox>
 #include <QIcon>
@@ -8,23 +9,16 @@
 #include <QWidget>
 
 #include "data/errors.h"
-#include "forms.h"
-#include "textcodes.h"
+#include "native_control.h"
 
 namespace tarvel {
 
 namespace {
 
-ModalBoxObserver& Observer()
-{
-    static ModalBoxObserver observer;
-    return observer;
-}
-
 // A box owned by no window of ours, modal to the whole application.
 void PrepareBox(QMessageBox& box, const QString& text)
 {
-    box.setWindowTitle(Application ? Application->Title() : QString());
+    box.setWindowTitle(Application ? FromUtf8(Application->Title()) : QString());
     box.setTextFormat(Qt::PlainText);  // file names and lines may hold "<"
     box.setText(text);
     box.setWindowModality(Qt::ApplicationModal);
@@ -38,19 +32,25 @@ void PrepareBox(QMessageBox& box, const QString& text)
 
 void RunBox(QMessageBox& box, BoxKind kind)
 {
-    if (Observer())
-        Observer()(box, kind);
+    if (const ModalBoxObserver& observer = CurrentModalBoxObserver()) {
+        const ModalBoxClosing closing = observer({kind, ToUtf8(box.windowTitle()), ToUtf8(box.text()),
+                                                  box.icon() == QMessageBox::Critical,
+                                                  static_cast<int>(box.buttons().size())});
+        QTimer::singleShot(closing.afterMilliseconds, &box, [&box, forced = closing.forced] {
+            if (forced)
+                forced();
+            box.done(QMessageBox::Ok);
+        });
+    }
     box.exec();
 }
 
 }  // namespace
 
-void SetModalBoxObserver(ModalBoxObserver observer) { Observer() = std::move(observer); }
-
-void ShowMessage(const QString& text)
+void ShowMessage(const std::string& text)
 {
     QMessageBox box;
-    PrepareBox(box, text);
+    PrepareBox(box, FromUtf8(text));
     box.setIcon(QMessageBox::NoIcon);
     // Told to end: the box goes away after its loop has handled one message,
     // also when the quit request is only taken by the box's own loop.
@@ -58,7 +58,7 @@ void ShowMessage(const QString& text)
     if (Application && Application->Terminated())
         QTimer::singleShot(0, &box, closeByItself);
     else if (Application)
-        QObject::connect(Application, &TApplication::ToldToEnd, &box, closeByItself);
+        QObject::connect(&Application->Backend().quitRequests, &QuitRequests::ToldToEnd, &box, closeByItself);
     RunBox(box, BoxKind::Message);
 }
 
@@ -67,7 +67,7 @@ void ShowExceptionReport(const std::string& message)
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     QMessageBox box;
-    PrepareBox(box, FromLocalBytes(ExceptionReportText(message)));
+    PrepareBox(box, FromUtf8(FromFileNameBytes(ExceptionReportText(message))));
     box.setIcon(QMessageBox::Critical);
     RunBox(box, BoxKind::ExceptionReport);
 }

@@ -1,9 +1,14 @@
-#include "combobox.h"
+// A drop-down list in the classic manner: the list opens below the field and
+// shows a set number of items at a time, in rows of a set height, with a
+// scroll bar for the rest. The user picks an item and cannot type.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
+
+#include "native_control.h"
 
 namespace tarvel {
 
@@ -49,15 +54,31 @@ private:
     int rowHeight_;
 };
 
+QComboBox* List(const TComboBox& box) { return static_cast<QComboBox*>(box.Native().Widget()); }
+
 }  // namespace
 
-TComboBox::TComboBox(int visibleItems, int itemHeight, QWidget* parent) : QComboBox(parent)
+TComboBox::TComboBox(TWinControl* parent, int dropDownCount, int itemHeight) : TWinControl(parent)
 {
-    setEditable(false);
-    setStyle(SharedListPopupStyle());
+    auto* list = new QComboBox(QtWidget(parent));
+    list->setEditable(false);
+    list->setStyle(SharedListPopupStyle());
     // after the style, which would put its own delegate in
-    setItemDelegate(new FixedRowDelegate(itemHeight, this));
-    setMaxVisibleItems(visibleItems);
+    list->setItemDelegate(new FixedRowDelegate(Scaled(itemHeight), list));
+    list->setMaxVisibleItems(dropDownCount);
+    SetNative(std::make_unique<NativeControl>(*this, list));
 }
+
+void TComboBox::AddItems(const std::vector<std::string>& items)
+{
+    for (const std::string& item : items)
+        List(*this)->addItem(FromUtf8(item));
+}
+
+int TComboBox::Count() const { return List(*this)->count(); }
+std::string TComboBox::Item(int index) const { return ToUtf8(List(*this)->itemText(index)); }
+int TComboBox::ItemIndex() const { return List(*this)->currentIndex(); }
+void TComboBox::SetItemIndex(int index) { List(*this)->setCurrentIndex(index); }
+std::string TComboBox::Text() const { return ToUtf8(List(*this)->currentText()); }
 
 }  // namespace tarvel

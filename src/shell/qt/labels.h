@@ -8,11 +8,9 @@
 
 namespace tarvel {
 
-class TLabel : public QLabel {
-    Q_OBJECT
-
+class LabelWidget : public QLabel {
 public:
-    TLabel(const QString& caption, bool autoSize, QWidget* parent);
+    LabelWidget(const QString& caption, bool autoSize, QWidget* parent);
 
     void SetCaption(const QString& caption);
     QString Caption() const { return text(); }

@@ -1,0 +1,71 @@
+#pragma once
+// The Qt backend's half of every control: the widget that shows it. Tests
+// reach the widgets through QtWidget.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <string>
+
+#include "framework.h"
+#include "paintpacing.h"
+
+class QEventLoop;
+
+namespace tarvel {
+
+class NativeControl {
+public:
+    // Takes the widget; it goes with the control.
+    NativeControl(TControl& owner, QWidget* widget) : owner_(owner), widget_(widget) {}
+    ~NativeControl()
+    {
+        if (widget_)
+            delete widget_.data();
+    }
+    NativeControl(const NativeControl&) = delete;
+    NativeControl& operator=(const NativeControl&) = delete;
+
+    QWidget* Widget() const { return widget_; }
+    TControl& Owner() const { return owner_; }
+
+private:
+    TControl& owner_;
+    QPointer<QWidget> widget_;
+};
+
+inline QWidget* QtWidget(const TControl* control) { return control ? control->Native().Widget() : nullptr; }
+
+inline QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+inline std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// The application's state in Qt: the quit request arrives as an event here.
+class QuitRequests : public QObject {
+    Q_OBJECT
+
+public:
+    QEventLoop* mainLoop = nullptr;
+
+signals:
+    // The quit request has just been taken, by whichever loop met it.
+    void ToldToEnd();
+
+protected:
+    bool event(QEvent* event) override;
+};
+
+struct TApplication::Native {
+    QuitRequests quitRequests;
+    PaintPacing paintPacing;
+};
+
+// "MS Sans Serif" where it exists, else the platform's sans font.
+QFont SansFont(int pointSize, bool bold);
+
+// A "|"-separated filter as Qt's name filters, "description (patterns)".
+QStringList QtNameFilters(const QString& filter);
+
+}  // namespace tarvel
