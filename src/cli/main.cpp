@@ -4,7 +4,10 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "arguments.h"
 #include "commands.h"
 #include "run.h"
 
@@ -33,6 +36,11 @@ int main(int argc, char** argv)
     AddRebuildStruct(app, status);
     AddRestoreTable(app, status);
 
+    const std::string mistake = ArgumentMistake(app, std::vector<std::string>(argv + 1, argv + argc));
+    if (!mistake.empty()) {
+        std::cerr << "tarvel-repair-cli: " << mistake << '\n' << kUsage;
+        return kExitUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& request) {

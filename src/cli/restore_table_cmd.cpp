@@ -1,14 +1,32 @@
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "commands.h"
 #include "data/table.h"
+#include "repairs/field_list.h"
 #include "repairs/restore_table.h"
 #include "run.h"
 
 namespace tarvel::cli {
+
+namespace {
+
+// The attribute names of the window's field list with their captions.
+std::string FieldListHelp()
+{
+    std::string help = "Attribute names of the window's field list (any field NAME of the table will do):\n";
+    for (const std::string_view item : kFieldListItems) {
+        const size_t blank = item.find(' ');
+        const std::string name = AttributeName(std::string(item.substr(blank + 1)));
+        help += "  " + name + std::string(name.size() < 10 ? 10 - name.size() : 1, ' ');
+        help += std::string(item.substr(0, blank)) + '\n';
+    }
+    return help;
+}
+
+}  // namespace
 
 void AddRestoreTable(CLI::App& app, int& status)
 {
@@ -16,6 +34,7 @@ void AddRestoreTable(CLI::App& app, int& status)
         std::string image;
         std::string table;
         std::string attribute;
+        int fixed = 0;
     };
     auto names = std::make_shared<Names>();
     CLI::App* command = app.add_subcommand(
@@ -27,6 +46,7 @@ void AddRestoreTable(CLI::App& app, int& status)
         command->add_option("--attribute", names->attribute, "the attribute's name in the table, such as aModel")
             ->required(),
         AttributeName);
+    command->footer(FieldListHelp());
     command->callback([names, &status] {
         status = RunRepair(
             [names](const LineHook& afterLine) {
@@ -35,11 +55,13 @@ void AddRestoreTable(CLI::App& app, int& status)
                 otherTable.Open();
                 TableRunHooks hooks;
                 hooks.lineWritten = [&afterLine](const std::string&) { afterLine(); };
-                const int fixed =
-                    RestoreFromTable(otherTable, names->image, AttributeName(names->attribute), hooks);
-                std::cout << "Fixed: " << fixed << '\n';
+                names->fixed = RestoreFromTable(otherTable, names->image, AttributeName(names->attribute), hooks);
             },
-            [names] { return RestoreTableOutputName(names->image) + "  Created!"; });
+            // The count comes once the progress is off the screen.
+            [names] {
+                return "Fixed: " + std::to_string(names->fixed) + '\n' + RestoreTableOutputName(names->image) +
+                       "  Created!";
+            });
     });
 }
 

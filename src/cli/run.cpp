@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #ifdef _WIN32
 #include <io.h>
@@ -39,17 +40,22 @@ bool StandardErrorIsTerminal()
 
 Progress::Progress(bool shown) : shown_(shown) {}
 
-Progress::~Progress()
-{
-    if (anyShown_) std::cerr << '\n' << std::flush;
-}
+Progress::~Progress() { Wipe(); }
 
 void Progress::Line()
 {
     ++lines_;
     if (!shown_ || lines_ % kProgressEvery != 0) return;
-    std::cerr << '\r' << lines_ << " lines" << std::flush;
-    anyShown_ = true;
+    const std::string count = std::to_string(lines_) + " lines";
+    std::cerr << '\r' << count << std::flush;
+    shownWidth_ = count.size();  // counts only grow, so the new text covers the old
+}
+
+void Progress::Wipe()
+{
+    if (shownWidth_ == 0) return;
+    std::cerr << '\r' << std::string(shownWidth_, ' ') << '\r' << std::flush;
+    shownWidth_ = 0;
 }
 
 int RunRepair(const std::function<void(const LineHook&)>& repair,

@@ -23,7 +23,8 @@ constexpr int kExitUsage = 2;    // wrong arguments
 CLI::Option* RequireNonEmpty(CLI::Option* option, std::string (*nameOf)(const std::string&) = nullptr);
 
 // A running line count on standard error, shown only when standard error is a
-// terminal; finished with a line end when anything was shown.
+// terminal. The count is wiped from the screen when the progress ends, also
+// when an error ends it, so whatever is printed next starts on a clean line.
 class Progress {
 public:
     explicit Progress(bool shown);
@@ -33,17 +34,21 @@ public:
 
     void Line();
     LineHook Hook() { return [this] { Line(); }; }
+    // Blanks out the count shown, if any, and puts the cursor back at the
+    // line's start.
+    void Wipe();
 
 private:
     bool shown_;
-    bool anyShown_ = false;
+    size_t shownWidth_ = 0;  // characters of the count on the screen
     int64_t lines_ = 0;
 };
 
 bool StandardErrorIsTerminal();
 
-// Runs a repair with a progress indication. Success: completionMessage()
-// (built after the run) as the last line of standard output, kExitSuccess.
+// Runs a repair with a progress indication, wiped before anything is printed.
+// Success: completionMessage() (built after the run; it may hold several
+// lines) as the end of standard output, kExitSuccess.
 // A tarvel::Exception: its report text on standard error, kExitFailure.
 int RunRepair(const std::function<void(const LineHook&)>& repair,
               const std::function<std::string()>& completionMessage);

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "repairs/field_list.h"
 #include "textcodes.h"
 
 namespace tarvel {
@@ -13,11 +14,6 @@ const char* const kImageTitle = "Текущий Image-файл";
 const char* const kImageCaption = "Текущий исправный Image-файл";
 const char* const kStart = "Пуск!";
 
-const std::vector<std::string> kFieldListItems = {
-    "Модель aModel",   "ЗавНомер aZavNum   ", "Пломба aPlomba",  "ВыпЗадачи aZadachi", "ДПрихода aD1",
-    "Стоимость aPrice", "Поставщик aShop",    "Накладная aNaklad", "ДГарантии aDend",   "Помещение aRoom",
-    "РабМесто aRabM",  "Должность aDolgn",    "Телефон aPhone",
-};
 
 const TFont kBlack{8, false, TColor::Black};
 const TFont kBlue{8, false, TColor::Blue};
@@ -139,7 +135,7 @@ void TForm1::CreateControls()
     ComboBox1 = new TComboBox(GroupBox3, 8, 13);
     ComboBox1->SetFont(kBlack);
     ComboBox1->SetBounds({16, 95, 385, 21});
-    ComboBox1->AddItems(kFieldListItems);
+    ComboBox1->AddItems(std::vector<std::string>(kFieldListItems.begin(), kFieldListItems.end()));
     ComboBox1->SetItemIndex(-1);
     Label10 = Label(GroupBox3, kImageCaption, 17, 127, &kBlack);
     Label13 = RequiredMark(GroupBox3, 8, 146);

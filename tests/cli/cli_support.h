@@ -2,7 +2,9 @@
 // Helpers of the command-line tests: a run of the built tarvel-repair-cli
 // with its output captured, beside the shared temporary-folder helpers.
 
+#include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,15 +28,16 @@ struct CliResult {
     std::string err;
 };
 
-// Runs the CLI with exactly these arguments (empty ones included), standard
-// input from /dev/null. errFd >= 0 replaces the captured standard error.
-inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1)
+// Runs a program with exactly these arguments (empty ones included), standard
+// input from /dev/null and the environment variables named in unset removed.
+// errFd >= 0 replaces the captured standard error.
+inline CliResult RunProgram(std::string program, const std::vector<std::string>& args, int errFd = -1,
+                            const std::vector<std::string>& unset = {})
 {
     TempDir capture;
     const std::string outPath = capture / "out";
     const std::string errPath = capture / "err";
     std::vector<char*> argv;
-    std::string program = TARVEL_CLI_PATH;
     argv.push_back(program.data());
     std::vector<std::string> copies(args);
     for (auto& arg : copies) argv.push_back(arg.data());
@@ -49,6 +52,7 @@ inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1)
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        for (const auto& name : unset) unsetenv(name.c_str());
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -61,6 +65,98 @@ inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1)
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     result.out = ReadBytes(outPath);
     result.err = ReadBytes(errPath);
+    return result;
+}
+
+// Runs the CLI (see RunProgram).
+inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1)
+{
+    return RunProgram(TARVEL_CLI_PATH, args, errFd);
+}
+
+struct TerminalResult {
+    int status = -1;
+    std::string written;  // every byte the program wrote to the terminal
+    std::vector<std::string> screen;  // the lines as they stand on the screen, trailing blanks dropped
+};
+
+// What a terminal shows of these bytes: CR goes back to the line's start, LF
+// begins a new line, any other byte overwrites the one under the cursor.
+inline std::vector<std::string> ScreenLines(const std::string& written)
+{
+    std::vector<std::string> lines(1);
+    size_t column = 0;
+    for (const char c : written) {
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else {
+            std::string& line = lines.back();
+            if (line.size() <= column) line.resize(column + 1, ' ');
+            line[column++] = c;
+        }
+    }
+    for (auto& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+    if (lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+// Runs the CLI with standard output and standard error on one pseudo-terminal,
+// as in a terminal window.
+inline TerminalResult RunCliOnTerminal(const std::vector<std::string>& args)
+{
+    TerminalResult result;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return result;
+    }
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (terminal < 0) {
+        ADD_FAILURE() << "cannot open the pseudo-terminal";
+        close(master);
+        return result;
+    }
+    std::vector<std::string> copies(args);
+    std::string program = TARVEL_CLI_PATH;
+    std::vector<char*> argv{program.data()};
+    for (auto& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        if (in < 0) _exit(127);
+        dup2(in, STDIN_FILENO);
+        dup2(terminal, STDOUT_FILENO);
+        dup2(terminal, STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(terminal);
+    // Read while the program runs; the read fails once the program's end has
+    // closed the terminal's last other end.
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = read(master, buffer, sizeof buffer);
+        if (count > 0) {
+            result.written.append(buffer, static_cast<size_t>(count));
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    close(master);
+    int wstatus = 0;
+    if (child < 0 || waitpid(child, &wstatus, 0) != child) {
+        ADD_FAILURE() << "could not run " << program;
+        return result;
+    }
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    result.screen = ScreenLines(result.written);
     return result;
 }
 

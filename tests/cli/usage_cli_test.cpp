@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cli_support.h"
+#include "repairs/field_list.h"
 
 namespace tarvel::clitest {
 namespace {
@@ -42,6 +45,51 @@ TEST(UsageCli, WrongUsageExitsTwoWithAShortUsageText)
     // No repair ran.
     EXPECT_FALSE(std::filesystem::exists(image + ".new"));
     EXPECT_FALSE(std::filesystem::exists(dir / "struct.new"));
+}
+
+// The message names the word that is wrong, not one that only looks missing.
+TEST(UsageCli, MessagesNameTheWrongWord)
+{
+    TempDir dir;
+    const std::string image = dir / "image";
+    WriteBytes(image, "1 ; u ; A\r\n");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"restore-bakup", "--image", image},
+         "unknown command 'restore-bakup'; the commands are restore-backup, rebuild-struct, restore-table"},
+        {{"restore-backup", "--image=", "--backup=" + image}, "--image: the name must not be empty"},
+        {{"restore-backup", "--image=" + image, "--backup="}, "--backup: the name must not be empty"},
+        {{"rebuild-struct", "--image", image, "--old-struct="}, "--old-struct: the name must not be empty"},
+        {{"restore-backup", "--image", image, "--bakup", image}, "unknown option '--bakup' of restore-backup"},
+        {{"restore-table", "--image", image, "--tabel=" + image, "--attribute", "aModel"},
+         "unknown option '--tabel' of restore-table"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(message);
+        const CliResult run = RunCli(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "tarvel-repair-cli: " + message);
+    }
+    // A value that starts with "-" is still a value.
+    const CliResult run = RunCli({"restore-backup", "--image", image, "--backup", "-missing"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "File not found.\n");
+}
+
+// Each attribute name of the window's field list stands on a line of its own
+// with its Russian caption.
+TEST(UsageCli, TableHelpListsTheFieldList)
+{
+    const CliResult run = RunCli({"restore-table", "--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const std::string_view item : kFieldListItems) {
+        const std::string caption(item.substr(0, item.find(' ')));
+        std::string name(item.substr(item.find(' ') + 1));
+        name.erase(name.find_last_not_of(' ') + 1);
+        const size_t line = run.out.find("\n  " + name + " ");
+        ASSERT_NE(line, std::string::npos) << name << " in\n" << run.out;
+        const std::string text = run.out.substr(line + 1, run.out.find('\n', line + 1) - line - 1);
+        EXPECT_EQ(text.substr(text.find_last_of(' ') + 1), caption) << text;
+    }
 }
 
 TEST(UsageCli, HelpAndVersion)

@@ -8,6 +8,7 @@
 #include "framework.h"
 #include "paintpacing.h"
 #include "pictures.h"
+#include "qttranslations.h"
 #include "native_control.h"
 
 namespace tarvel {
@@ -57,6 +58,7 @@ TApplication::TApplication(const std::string& executablePath)
     QApplication::setWindowIcon(ProgramIcon());
     // Closing the main window posts the quit request instead.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallQtTranslations();
 }
 
 TApplication::~TApplication()

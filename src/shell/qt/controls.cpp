@@ -11,6 +11,10 @@
 #include <QPalette>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <memory>
 
 #include "framework.h"
 #include "labels.h"
@@ -29,6 +33,17 @@ QFont SansFont(int pointSize, bool bold)
     }
     font.setBold(bold);
     return font;
+}
+
+QPalette WindowPalette()
+{
+    // Fusion's own palette is light and complete (disabled texts, selection),
+    // and the same on every system.
+    static const QPalette palette = [] {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        return fusion ? fusion->standardPalette() : QPalette(QColor(240, 240, 240));
+    }();
+    return palette;
 }
 
 namespace {

@@ -19,6 +19,7 @@ namespace {
 void PrepareBox(QMessageBox& box, const QString& text)
 {
     box.setWindowTitle(Application ? FromUtf8(Application->Title()) : QString());
+    box.setPalette(WindowPalette());
     box.setTextFormat(Qt::PlainText);  // file names and lines may hold "<"
     box.setText(text);
     box.setWindowModality(Qt::ApplicationModal);

@@ -22,7 +22,8 @@ constexpr double kDesignTextHeight = 13;
 
 class FormWidget : public QWidget {
 public:
-    explicit FormWidget(TForm& owner) : owner_(owner) {}
+    // Keeps the light WindowPalette whatever the desktop's palette.
+    explicit FormWidget(TForm& owner) : owner_(owner) { setPalette(WindowPalette()); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override

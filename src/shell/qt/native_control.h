@@ -3,17 +3,20 @@
 // reach the widgets through QtWidget.
 
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 #include "framework.h"
 #include "paintpacing.h"
 
 class QEventLoop;
+class QFileDialog;
 
 namespace tarvel {
 
@@ -64,6 +67,16 @@ struct TApplication::Native {
 
 // "MS Sans Serif" where it exists, else the platform's sans font.
 QFont SansFont(int pointSize, bool bold);
+
+// The light colours every window and box of the program keeps under any
+// desktop theme: the window's own colours (black captions, blue group
+// captions, red marks) are fixed and need a light background.
+QPalette WindowPalette();
+
+// The file-open dialog of a browse from this field, set up and not yet shown:
+// the field's title and filters, starting at start (the home folder when it
+// names no folder), wide enough for its columns.
+std::unique_ptr<QFileDialog> CreateFileOpenDialog(TFilenameEdit& field, const BrowseStart& start);
 
 // A "|"-separated filter as Qt's name filters, "description (patterns)".
 QStringList QtNameFilters(const QString& filter);
