@@ -1,11 +1,14 @@
 # make run   - set up, build and start the window
-# make test  - set up, build and run every test (the core also under ASan/UBSan)
+# make test  - set up, build and run every test (the core also under ASan/UBSan,
+#              the Windows edition under Wine)
+# make windows - cross-build the Windows edition into build-windows/
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+WIN_BUILD  ?= build-windows
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build run test test-sanitize cli clean
+.PHONY: all setup build run test test-sanitize windows wine-start cli clean
 
 all: build
 
@@ -13,7 +16,7 @@ setup:
 	@bash scripts/setup.sh
 
 build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_WINDOWS_TESTS=$(abspath $(WIN_BUILD)) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -24,9 +27,19 @@ test-sanitize: setup
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The sanitizer run comes first so that the full suite's summary ends the output.
-test: test-sanitize build
+# Test discovery runs the Windows test programs under Wine at build time, so
+# the wineserver is started first.
+windows: setup wine-start
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+wine-start:
+	@bash scripts/wine-start.sh $(WIN_BUILD)
+
+# The sanitizer run comes first so that the full suite's summary ends the
+# output; the Linux build's CTest takes in the Windows build's tests.
+test: test-sanitize windows build wine-start
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   libdivsufsort-dev
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   fpc
   xvfb xauth imagemagick desktop-file-utils
   fonts-dejavu-core

@@ -10,6 +10,9 @@
 #include "arguments.h"
 #include "commands.h"
 #include "run.h"
+#ifdef _WIN32
+#include "console_windows.h"
+#endif
 
 namespace {
 
@@ -24,7 +27,9 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-int main(int argc, char** argv)
+namespace {
+
+int Main(int argc, char** argv)
 {
     using namespace tarvel::cli;
     CLI::App app("Repairs the data files of the Tarvel inventory program.", "tarvel-repair-cli");
@@ -58,3 +63,20 @@ int main(int argc, char** argv)
     }
     return status;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The arguments come from the system as UTF-16 and go on as UTF-8.
+int wmain(int argc, wchar_t** argv)
+{
+    tarvel::cli::UseSystemStandardStreams();
+    std::vector<std::string> arguments = tarvel::cli::Utf8Arguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    return Main(argc, pointers.data());
+}
+#else
+int main(int argc, char** argv) { return Main(argc, argv); }
+#endif

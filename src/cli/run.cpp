@@ -6,7 +6,7 @@
 #include <string>
 
 #ifdef _WIN32
-#include <io.h>
+#include "console_windows.h"
 #else
 #include <unistd.h>
 #endif
@@ -32,7 +32,7 @@ CLI::Option* RequireNonEmpty(CLI::Option* option, std::string (*nameOf)(const st
 bool StandardErrorIsTerminal()
 {
 #ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
+    return StandardErrorIsConsole();
 #else
     return isatty(STDERR_FILENO) != 0;
 #endif

@@ -96,7 +96,7 @@ std::string IntToStr(int32_t value) { return std::to_string(value); }
 
 std::string ExtractFilePath(std::string_view fileName, PathRule rule)
 {
-    const size_t last = rule == PathRule::Windows ? fileName.find_last_of("\\:") : fileName.rfind('/');
+    const size_t last = rule == PathRule::Windows ? fileName.find_last_of("\\/:") : fileName.rfind('/');
     return last == std::string_view::npos ? std::string() : std::string(fileName.substr(0, last + 1));
 }
 

@@ -29,7 +29,7 @@ std::string IntToStr(int32_t value);
 
 // Which characters end the directory part of a file name.
 enum class PathRule {
-    Windows,  // the last "\" or ":"
+    Windows,  // the last "\", "/" or ":" (the system takes "/" as a separator too)
     Posix,    // the last "/"
 #ifdef _WIN32
     Native = Windows,

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <fcntl.h>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "data/widechars.h"
+#else
 #include <dirent.h>
 #endif
 
@@ -24,11 +27,7 @@ namespace {
 // Offsets within both files are kept in 32 bits; dBASE's own limit is lower.
 constexpr uint64_t kMaxFileSize = UINT32_MAX;
 
-std::string SystemText(int err)
-{
-    std::string text = std::strerror(err);
-    return text + ".";
-}
+std::string SystemText(int failure) { return sys::FailureText(failure) + "."; }
 
 bool IsRegularFile(const std::string& path)
 {
@@ -43,15 +42,18 @@ HeldFile::HeldFile(const std::string& path, const std::string& missingText)
     auto& calls = sys::SystemCalls();
     // Not waiting: a named pipe would otherwise hold the open until a writer comes.
     fd_ = calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
-    if (fd_ < 0) {
-        const int err = errno;
-        if (err == ENOENT || err == ENOTDIR) RaiseEngineError(kNoSuchTable, missingText, path);
+    if (fd_ == sys::kNoHandle) {
+        const int err = sys::LastFailure();
+        if (sys::IsMissingFile(err)) RaiseEngineError(kNoSuchTable, missingText, path);
+        // Windows: another program holds the file open for writing.
+        if (sys::IsSharingViolation(err))
+            RaiseEngineError(kTableLocked, "The file is locked by another program.", path);
         RaiseEngineError(kCannotOpen, "Cannot open the file: " + SystemText(err), path);
     }
     try {
         struct stat info {};
         if (calls.FileStat(fd_, &info) != 0)
-            RaiseEngineError(kCannotOpen, "Cannot open the file: " + SystemText(errno), path);
+            RaiseEngineError(kCannotOpen, "Cannot open the file: " + SystemText(sys::LastFailure()), path);
         // A folder, pipe or device is no table, and a device may never end.
         if (!S_ISREG(info.st_mode))
             RaiseEngineError(kCannotOpen, "Cannot open the file: it is a folder, a pipe or a device.", path);
@@ -60,7 +62,7 @@ HeldFile::HeldFile(const std::string& path, const std::string& missingText)
                              "The file is too large for a dBASE file (" + std::to_string(info.st_size) + " bytes).",
                              path);
         if (calls.Lock(fd_, sys::LockKind::Shared) != 0) {
-            const int err = errno;
+            const int err = sys::LastFailure();
             if (sys::IsLockConflict(err))
                 RaiseEngineError(kTableLocked, "The file is locked by another program.", path);
             if (!sys::LocksUnsupported(err))
@@ -71,7 +73,7 @@ HeldFile::HeldFile(const std::string& path, const std::string& missingText)
         for (;;) {
             const ssize_t got = calls.Read(fd_, chunk.data(), chunk.size());
             if (got == 0) break;
-            if (got < 0) RaiseEngineError(kCannotRead, "Cannot read the file: " + SystemText(errno), path);
+            if (got < 0) RaiseEngineError(kCannotRead, "Cannot read the file: " + SystemText(sys::LastFailure()), path);
             data_.append(chunk.data(), static_cast<size_t>(got));
             if (data_.size() > kMaxFileSize) RaiseEngineError(kCannotRead, "The file is too large for a dBASE file.", path);
         }
@@ -94,8 +96,8 @@ std::string HeldFile::TakeData()
 
 void HeldFile::Release()
 {
-    if (fd_ >= 0) sys::SystemCalls().Close(fd_);
-    fd_ = -1;
+    if (fd_ != sys::kNoHandle) sys::SystemCalls().Close(fd_);
+    fd_ = sys::kNoHandle;
 }
 
 std::optional<std::string> FindProductionIndex(const std::string& tablePath)
@@ -105,11 +107,20 @@ std::optional<std::string> FindProductionIndex(const std::string& tablePath)
     const size_t dot = fileName.rfind('.');
     const std::string base = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
 
+#ifdef _WIN32
+    // The file system ignores letter case: the name is told as the folder spells it.
+    const std::string index = folder + base + ".mdx";
+    if (!IsRegularFile(index)) return std::nullopt;
+    std::wstring pattern;
+    if (index.find_first_of("*?") != std::string::npos || !sys::SystemFileName(index.c_str(), pattern)) return index;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return index;
+    FindClose(search);
+    return folder + sys::Utf8FromWide(found.cFileName);
+#else
     for (const char* ext : {".mdx", ".MDX"})
         if (IsRegularFile(folder + base + ext)) return folder + base + ext;
-#ifdef _WIN32
-    return std::nullopt;  // the file system ignores letter case
-#else
     // Any other mix of letter case: the base name as given first, then any.
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return std::nullopt;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "data/syscalls.h"
+
 namespace tarvel::dbf {
 
 class HeldFile {
@@ -25,7 +27,7 @@ public:
     void Release();
 
 private:
-    int fd_ = -1;
+    sys::Handle fd_ = sys::kNoHandle;
     std::string data_;
 };
 

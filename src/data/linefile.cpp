@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "data/errors.h"
 #include "data/syscalls.h"
@@ -22,10 +20,16 @@ constexpr int kOpenForReading = 105;
 constexpr int kInvalidName = 3;
 constexpr int kAccessDenied = 5;
 constexpr int kSharingViolation = 32;
+// A write that took nothing and reported no failure.
+#ifdef _WIN32
+constexpr int kWriteRefused = 29;  // ERROR_WRITE_FAULT
+#else
+constexpr int kWriteRefused = EIO;
+#endif
 
 bool standardHandlesAvailable = true;
 
-[[noreturn]] void FailWithErrno(int err) { throw EInOutError(sys::InOutCode(err)); }
+[[noreturn]] void FailWith(int failure) { throw EInOutError(sys::InOutCode(failure)); }
 
 // The first CR or Ctrl+Z in [begin, end), or end.
 const char* FindLineStop(const char* begin, const char* end)
@@ -67,15 +71,15 @@ void LineFile::Open(State state)
     if (standardStream_) {
         // Without standard handles the file opens all the same; its first
         // read, move or write-out then fails on the bad handle (code 6).
-        const int standardFd = state == State::Reading ? STDIN_FILENO : STDOUT_FILENO;
-        fd_ = standardHandlesAvailable ? standardFd : -1;
+        const sys::Handle standard = state == State::Reading ? sys::StandardInput() : sys::StandardOutput();
+        fd_ = standardHandlesAvailable ? standard : sys::kNoHandle;
     } else {
         fd_ = OpenNamed(state);
     }
     state_ = state;
 }
 
-int LineFile::OpenNamed(State state) const
+sys::Handle LineFile::OpenNamed(State state) const
 {
     // The system would stop at a NUL and open a different file than the one named.
     if (name_.find('\0') != std::string::npos) throw EInOutError(kInvalidName);
@@ -87,24 +91,24 @@ int LineFile::OpenNamed(State state) const
     // O_NONBLOCK for the open alone: a FIFO with nobody at its other end would
     // make it wait for ever. Reads and writes wait as usual.
     const int flags = (writing ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK;
-    const int fd = calls.Open(name_.c_str(), flags, 0666);
-    if (fd < 0) throw EInOutError(sys::OpenFailureCode(errno, name_));
+    const sys::Handle fd = calls.Open(name_.c_str(), flags, 0666);
+    if (fd == sys::kNoHandle) throw EInOutError(sys::OpenFailureCode(sys::LastFailure(), name_));
 
     const auto fail = [&](int code) {
         calls.Close(fd);
         throw EInOutError(code);
     };
     struct stat info {};
-    if (calls.MakeBlocking(fd) != 0 || calls.FileStat(fd, &info) != 0) fail(sys::InOutCode(errno));
+    if (calls.MakeBlocking(fd) != 0 || calls.FileStat(fd, &info) != 0) fail(sys::InOutCode(sys::LastFailure()));
     if (S_ISDIR(info.st_mode)) fail(kAccessDenied);  // a folder read as a file
     // "Shared with readers only": readers share a lock, a writer holds it alone.
     if (calls.Lock(fd, writing ? sys::LockKind::Exclusive : sys::LockKind::Shared) != 0) {
-        const int err = errno;
+        const int err = sys::LastFailure();
         if (sys::IsLockConflict(err)) fail(kSharingViolation);
         if (!sys::LocksUnsupported(err)) fail(sys::InOutCode(err));
         // A file system without such locks: go on unguarded, as there is nothing to honour.
     }
-    if (writing && S_ISREG(info.st_mode) && calls.Truncate(fd, 0) != 0) fail(sys::InOutCode(errno));
+    if (writing && S_ISREG(info.st_mode) && calls.Truncate(fd, 0) != 0) fail(sys::InOutCode(sys::LastFailure()));
     return fd;
 }
 
@@ -152,7 +156,7 @@ void LineFile::WriteLine(std::string_view text)
 void LineFile::Seek(int32_t position)
 {
     if (state_ != State::Reading) throw EInOutError(kNotOpenForReading);
-    if (sys::SystemCalls().Seek(fd_, position, SEEK_SET) < 0) FailWithErrno(errno);
+    if (sys::SystemCalls().Seek(fd_, position, SEEK_SET) < 0) FailWith(sys::LastFailure());
     ResetBuffer();  // the end mark goes with the buffer: the file is read again
 }
 
@@ -160,18 +164,18 @@ void LineFile::Close()
 {
     if (!IsOpen()) throw EInOutError(kNotOpen);
     if (state_ == State::Writing) FlushBuffer();  // on failure the file stays open
-    const int fd = fd_;
+    const sys::Handle fd = fd_;
     const bool ownsFd = !standardStream_;  // a standard stream stays open
     state_ = State::Closed;
-    fd_ = -1;
+    fd_ = sys::kNoHandle;
     ResetBuffer();
-    if (ownsFd && sys::SystemCalls().Close(fd) != 0) FailWithErrno(errno);
+    if (ownsFd && sys::SystemCalls().Close(fd) != 0) FailWith(sys::LastFailure());
 }
 
 bool LineFile::Refill()
 {
     const ssize_t count = sys::SystemCalls().Read(fd_, buffer_, kBufferSize);
-    if (count < 0 && errno != EPIPE) FailWithErrno(errno);  // a broken pipe is the end
+    if (count < 0 && !sys::IsBrokenPipe(sys::LastFailure())) FailWith(sys::LastFailure());  // a broken pipe is the end
     pos_ = 0;
     end_ = count > 0 ? static_cast<size_t>(count) : 0;
     endMark_ = end_ == 0;
@@ -197,11 +201,11 @@ void LineFile::FlushBuffer()
     while (written < pos_) {
         const ssize_t count = sys::SystemCalls().Write(fd_, buffer_ + written, pos_ - written);
         if (count <= 0) {
-            const int err = count < 0 ? errno : EIO;
+            const int err = count < 0 ? sys::LastFailure() : kWriteRefused;
             // Keep what did not go out, so that nothing is written twice.
             std::memmove(buffer_, buffer_ + written, pos_ - written);
             pos_ -= written;
-            FailWithErrno(err);
+            FailWith(err);
         }
         written += static_cast<size_t>(count);
     }
@@ -210,9 +214,9 @@ void LineFile::FlushBuffer()
 
 void LineFile::Release() noexcept
 {
-    if (IsOpen() && !standardStream_ && fd_ >= 0) sys::SystemCalls().Close(fd_);
+    if (IsOpen() && !standardStream_ && fd_ != sys::kNoHandle) sys::SystemCalls().Close(fd_);
     if (IsOpen()) state_ = State::Closed;
-    fd_ = -1;
+    fd_ = sys::kNoHandle;
 }
 
 void LineFile::ResetBuffer()

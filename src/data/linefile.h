@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/syscalls.h"
+
 namespace tarvel {
 
 class LineFile {
@@ -49,7 +51,7 @@ private:
     enum class State { Unbound, Closed, Reading, Writing };
 
     void Open(State state);  // the common part of OpenRead and Create
-    int OpenNamed(State state) const;  // the descriptor, locked (and emptied for writing)
+    sys::Handle OpenNamed(State state) const;  // the file, locked (and emptied for writing)
     bool Refill();          // false at the physical end (the end mark is set)
     void Append(const char* data, size_t count);
     void FlushBuffer();     // writes out buffer_[0, pos_)
@@ -58,7 +60,7 @@ private:
 
     std::string name_;
     State state_ = State::Unbound;
-    int fd_ = -1;
+    sys::Handle fd_ = sys::kNoHandle;
     bool standardStream_ = false;
     bool endMark_ = false;   // the system file yielded no more data
     size_t pos_ = 0;         // reading: next byte to deliver; writing: bytes waiting

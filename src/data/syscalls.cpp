@@ -1,8 +1,29 @@
 #include "data/syscalls.h"
 
+namespace tarvel::sys {
+
+namespace {
+Calls realCalls;
+Calls* current = &realCalls;
+}  // namespace
+
+Calls& SystemCalls() { return *current; }
+
+Calls* ReplaceSystemCalls(Calls* calls)
+{
+    Calls* previous = current == &realCalls ? nullptr : current;
+    current = calls ? calls : &realCalls;
+    return previous;
+}
+
+}  // namespace tarvel::sys
+
+// The POSIX calls; the Windows ones are in syscalls_windows.cpp.
+#ifndef _WIN32
+
 #include <cerrno>
+#include <cstring>
 #include <string>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "data/bytestrings.h"
@@ -10,8 +31,6 @@
 namespace tarvel::sys {
 
 namespace {
-Calls realCalls;
-Calls* current = &realCalls;
 
 template <typename Call>
 auto RetryInterrupted(Call call)
@@ -24,42 +43,42 @@ auto RetryInterrupted(Call call)
 }
 }  // namespace
 
-int Calls::Open(const char* path, int flags, mode_t mode)
+Handle Calls::Open(const char* path, int flags, mode_t mode)
 {
     return RetryInterrupted([&] { return ::open(path, flags | O_CLOEXEC, mode); });
 }
 
-ssize_t Calls::Read(int fd, void* buffer, size_t count)
+ssize_t Calls::Read(Handle fd, void* buffer, size_t count)
 {
     return RetryInterrupted([&] { return ::read(fd, buffer, count); });
 }
 
-ssize_t Calls::Write(int fd, const void* buffer, size_t count)
+ssize_t Calls::Write(Handle fd, const void* buffer, size_t count)
 {
     return RetryInterrupted([&] { return ::write(fd, buffer, count); });
 }
 
-off_t Calls::Seek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
+off_t Calls::Seek(Handle fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
 
 // Not retried on EINTR: on Linux the descriptor is gone after close() returns.
-int Calls::Close(int fd) { return ::close(fd); }
+int Calls::Close(Handle fd) { return ::close(fd); }
 
-int Calls::Truncate(int fd, off_t length)
+int Calls::Truncate(Handle fd, off_t length)
 {
     return RetryInterrupted([&] { return ::ftruncate(fd, length); });
 }
 
 int Calls::Stat(const char* path, struct stat* info) { return ::stat(path, info); }
 
-int Calls::FileStat(int fd, struct stat* info) { return ::fstat(fd, info); }
+int Calls::FileStat(Handle fd, struct stat* info) { return ::fstat(fd, info); }
 
-int Calls::MakeBlocking(int fd)
+int Calls::MakeBlocking(Handle fd)
 {
     const int flags = ::fcntl(fd, F_GETFL);
     return flags < 0 ? -1 : ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-int Calls::Lock(int fd, LockKind kind)
+int Calls::Lock(Handle fd, LockKind kind)
 {
     struct flock range {};
     range.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
@@ -69,6 +88,12 @@ int Calls::Lock(int fd, LockKind kind)
     range.l_pid = 0;  // required for open-file-description locks
     return ::fcntl(fd, F_OFD_SETLK, &range);
 }
+
+int LastFailure() { return errno; }
+void SetLastFailure(int code) { errno = code; }
+
+Handle StandardInput() { return STDIN_FILENO; }
+Handle StandardOutput() { return STDOUT_FILENO; }
 
 int InOutCode(int errnoValue)
 {
@@ -107,13 +132,25 @@ bool LocksUnsupported(int errnoValue)
     return errnoValue == ENOLCK || errnoValue == EINVAL || errnoValue == EOPNOTSUPP;
 }
 
-Calls& SystemCalls() { return *current; }
+// Advisory locks, not the opening itself, keep readers and writers apart.
+bool IsSharingViolation(int) { return false; }
 
-Calls* ReplaceSystemCalls(Calls* calls)
+bool IsMissingFile(int errnoValue) { return errnoValue == ENOENT || errnoValue == ENOTDIR; }
+
+bool IsBrokenPipe(int errnoValue) { return errnoValue == EPIPE; }
+
+std::string FailureText(int errnoValue) { return std::strerror(errnoValue); }
+
+std::filesystem::path FileSystemPath(std::string_view name) { return std::filesystem::path(name); }
+
+std::optional<bool> SameFile(const std::string& a, const std::string& b)
 {
-    Calls* previous = current == &realCalls ? nullptr : current;
-    current = calls ? calls : &realCalls;
-    return previous;
+    struct stat first {}, second {};
+    if (SystemCalls().Stat(a.c_str(), &first) != 0 || SystemCalls().Stat(b.c_str(), &second) != 0)
+        return std::nullopt;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 }  // namespace tarvel::sys
+
+#endif  // !_WIN32

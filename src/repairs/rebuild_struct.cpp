@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "data/bytestrings.h"
 #include "data/errors.h"
 #include "data/linefile.h"
+#include "data/syscalls.h"
 #include "repairs/second_input_index.h"
 #include "repairs/struct_index.h"
 
@@ -18,14 +18,13 @@ namespace {
 
 constexpr int kSharingViolation = 32;
 
-// True when both names denote the same file: the same device and inode when
-// both exist (another spelling of a path is caught too), otherwise the same bytes.
+// True when both names denote the same file: the same file by the system's
+// identity when both exist (another spelling of a path is caught too),
+// otherwise the same bytes.
 bool SameFile(const std::string& a, const std::string& b)
 {
-    std::error_code error;
-    const bool equivalent = std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), error);
-    if (!error) return equivalent;
-    return a == b;
+    const std::optional<bool> same = sys::SameFile(a, b);
+    return same ? *same : a == b;
 }
 
 // Creating the output first would empty an old outline that is the output

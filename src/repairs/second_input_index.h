@@ -6,13 +6,12 @@
 // it is raised for the first search that finds nothing among them.
 
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "data/errors.h"
 #include "data/linefile.h"
+#include "data/syscalls.h"
 
 namespace tarvel {
 
@@ -37,9 +36,9 @@ public:
 private:
     void Load()
     {
-        std::error_code ignored;
-        const auto size = file_.Name().empty() ? 0 : std::filesystem::file_size(file_.Name(), ignored);
-        index_.emplace(ignored ? 0 : static_cast<size_t>(size));
+        struct stat info {};
+        const bool known = !file_.Name().empty() && sys::SystemCalls().Stat(file_.Name().c_str(), &info) == 0;
+        index_.emplace(known && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0);
         try {
             // As a search does: back to the start, then line by line up to the end test.
             TextSeek(file_, 0);

@@ -1,13 +1,12 @@
 #include "repairs/struct_index.h"
 
-#include <divsufsort.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <type_traits>
+
+#include "repairs/suffix_array.h"
 
 namespace tarvel {
 
@@ -191,10 +190,7 @@ std::optional<size_t> StructIndex::FirstOccurrenceOfShortName(std::string_view n
 void StructIndex::BuildSuffixArray()
 {
     suffixArrayBuilt_ = true;
-    static_assert(std::is_same_v<saidx_t, int32_t>);
-    suffixes_.resize(text_.size());
-    divsufsort(reinterpret_cast<const sauchar_t*>(text_.data()), suffixes_.data(),
-               static_cast<saidx_t>(text_.size()));
+    suffixes_ = tarvel::BuildSuffixArray(text_);
     // Positions are never negative: the minimum over them is the same unsigned.
     firstSuffix_ = RangeMinIndex(std::span<const uint32_t>(
         reinterpret_cast<const uint32_t*>(suffixes_.data()), suffixes_.size()));

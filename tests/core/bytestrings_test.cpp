@@ -125,7 +125,9 @@ TEST(ByteStrings, ExtractFilePathByEitherRule)
         {"C:image.txt", PathRule::Windows, "C:"},
         {"C:", PathRule::Windows, "C:"},
         {"image.txt", PathRule::Windows, ""},
-        {"/data/image.txt", PathRule::Windows, ""},
+        {"/data/image.txt", PathRule::Windows, "/data/"},
+        {"C:\\dir/sub\\image.txt", PathRule::Windows, "C:\\dir/sub\\"},
+        {"C:\\dir\\sub/image.txt", PathRule::Windows, "C:\\dir\\sub/"},
     };
     for (const Case& c : cases) EXPECT_EQ(ExtractFilePath(c.name, c.rule), c.expected) << c.name;
     EXPECT_EQ(ExtractFilePath("dir/x"), "dir/");  // this platform's rule

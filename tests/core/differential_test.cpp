@@ -44,7 +44,7 @@ unsigned FirstSeed()
     return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 1;
 }
 
-// Reads of one named file fail with EIO from a byte position on, so that a
+// Reads of one named file fail (an I/O failure) from a byte position on, so that a
 // file reads the same however often it is read from its start.
 class BadRegion : public sys::Calls {
 public:
@@ -56,18 +56,18 @@ public:
     BadRegion(const BadRegion&) = delete;
     BadRegion& operator=(const BadRegion&) = delete;
 
-    int Open(const char* path, int flags, mode_t mode) override
+    sys::Handle Open(const char* path, int flags, mode_t mode) override
     {
-        const int fd = Calls::Open(path, flags, mode);
-        if (fd >= 0 && path_ == path) position_[fd] = 0;
+        const sys::Handle fd = Calls::Open(path, flags, mode);
+        if (fd != sys::kNoHandle && path_ == path) position_[fd] = 0;
         return fd;
     }
-    ssize_t Read(int fd, void* buffer, size_t count) override
+    ssize_t Read(sys::Handle fd, void* buffer, size_t count) override
     {
         const auto watched = position_.find(fd);
         if (watched == position_.end()) return Calls::Read(fd, buffer, count);
         if (watched->second >= from_) {
-            errno = EIO;
+            sys::SetLastFailure(testing::kIoFailure);
             return -1;
         }
         count = std::min(count, static_cast<size_t>(from_ - watched->second));
@@ -75,13 +75,13 @@ public:
         if (n > 0) watched->second += n;
         return n;
     }
-    off_t Seek(int fd, off_t offset, int whence) override
+    off_t Seek(sys::Handle fd, off_t offset, int whence) override
     {
         const off_t result = Calls::Seek(fd, offset, whence);
         if (const auto watched = position_.find(fd); watched != position_.end() && result >= 0) watched->second = result;
         return result;
     }
-    int Close(int fd) override
+    int Close(sys::Handle fd) override
     {
         position_.erase(fd);
         return Calls::Close(fd);
@@ -90,7 +90,7 @@ public:
 private:
     std::string path_;
     off_t from_;
-    std::map<int, off_t> position_;
+    std::map<sys::Handle, off_t> position_;
     sys::Calls* previous_ = nullptr;
 };
 

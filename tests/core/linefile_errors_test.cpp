@@ -9,8 +9,10 @@
 #include <functional>
 #include <string>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "data/errors.h"
 #include "data/linefile.h"
@@ -56,8 +58,10 @@ TEST(LineFileErrors, MissingFilesAndFolders)
     file.Bind(dir / "plain/inside.txt");  // a file used as a folder
     EXPECT_EQ(ErrorOf([&] { file.Create(); }), Expected(3, "Invalid filename"));
 
+#ifndef _WIN32  // Windows gives its own code for a name too long (Wine: 2)
     file.Bind(dir / (std::string(300, 'n') + ".txt"));  // longer than the system takes
     EXPECT_EQ(ErrorOf([&] { file.Create(); }), Expected(3, "Invalid filename"));
+#endif
 
     file.Bind(std::string(dir / "plain") + std::string("\0.x", 3));  // would open "plain"
     EXPECT_EQ(ErrorOf([&] { file.OpenRead(); }), Expected(3, "Invalid filename"));
@@ -69,7 +73,7 @@ TEST(LineFileErrors, AFolderIsNoFile)
 {
     TempDir dir;
     LineFile file;
-    file.Bind(dir.Path().string());
+    file.Bind(testing::Utf8Name(dir.Path()));
     EXPECT_EQ(ErrorOf([&] { file.OpenRead(); }), Expected(5, "File access denied"));
     EXPECT_EQ(ErrorOf([&] { file.Create(); }), Expected(5, "File access denied"));
     EXPECT_FALSE(file.IsOpen());
@@ -82,6 +86,14 @@ TEST(LineFileErrors, SystemFailuresCarryTheirCodes)
         int code;
         const char* message;
     };
+#ifdef _WIN32
+    // The system's own codes, unchanged.
+    const Case cases[] = {
+        {5, 5, "File access denied"},      {4, 4, "Too many open files"}, {112, 112, "I/O error 112"},
+        {6, 6, "I/O error 6"},             {32, 32, "I/O error 32"},      {1117, 1117, "I/O error 1117"},
+        {19, 19, "I/O error 19"},
+    };
+#else
     const Case cases[] = {
         {EACCES, 5, "File access denied"},  {EPERM, 5, "File access denied"},
         {EROFS, 5, "File access denied"},   {EMFILE, 4, "Too many open files"},
@@ -89,6 +101,7 @@ TEST(LineFileErrors, SystemFailuresCarryTheirCodes)
         {EDQUOT, 112, "I/O error 112"},     {EBADF, 6, "I/O error 6"},
         {EIO, 10000 + EIO, "I/O error 10005"},
     };
+#endif
     TempDir dir;
     WriteBytes(dir / "in", "x\r\n");
     for (const Case& c : cases) {
@@ -112,12 +125,12 @@ TEST(LineFileErrors, FailedReadAndMoveRaiseAtOnce)
     LineFile file;
     file.Bind(dir / "in");
     file.OpenRead();
-    calls.FailAt(Call::Read, 2, EIO);  // the second block
-    EXPECT_EQ(ErrorOf([&] { file.ReadLine(); }).first, 10000 + EIO);
-    calls.FailAt(Call::Read, 1, EBADF);
+    calls.FailAt(Call::Read, 2, testing::kIoFailure);  // the second block
+    EXPECT_EQ(ErrorOf([&] { file.ReadLine(); }).first, testing::kIoFailureCode);
+    calls.FailAt(Call::Read, 1, testing::kBadHandle);
     EXPECT_EQ(ErrorOf([&] { file.Eof(); }), Expected(6, "I/O error 6"));
-    calls.FailAt(Call::Seek, 1, EINVAL);
-    EXPECT_EQ(ErrorOf([&] { TextSeek(file, 0); }).first, 10000 + EINVAL);
+    calls.FailAt(Call::Seek, 1, testing::kBadSeek);
+    EXPECT_EQ(ErrorOf([&] { TextSeek(file, 0); }).first, testing::kBadSeekCode);
     TextSeek(file, 0);
     EXPECT_EQ(file.ReadLine(), std::string(200, 'x'));
 }
@@ -130,7 +143,7 @@ TEST(LineFileErrors, ADiskFullHalfWayKeepsTheBlocksWrittenOut)
         LineFile file;
         file.Bind(dir / "out");
         file.Create();
-        calls.FailAt(Call::Write, 2, ENOSPC);
+        calls.FailAt(Call::Write, 2, testing::kDiskFull);
         file.WriteLine(std::string(100, 'a'));
         // The second block fails; the rest of this line is neither written nor kept.
         EXPECT_EQ(ErrorOf([&] { file.WriteLine(std::string(300, 'b')); }),
@@ -148,7 +161,7 @@ TEST(LineFileErrors, AFailedWriteOutAtCloseKeepsTheFileOpen)
     file.Create();
     file.WriteLine(std::string(150, 'a'));  // 128 out, 24 waiting
     calls.LimitWrites(10);
-    calls.FailAt(Call::Write, 2, ENOSPC);  // 10 bytes go out, then the disk is full
+    calls.FailAt(Call::Write, 2, testing::kDiskFull);  // 10 bytes go out, then the disk is full
     EXPECT_EQ(ErrorOf([&] { file.Close(); }).first, 112);
     EXPECT_TRUE(file.IsOpen());
     calls.Heal();
@@ -164,8 +177,8 @@ TEST(LineFileErrors, AFailedCloseStillClosesTheFile)
     LineFile file;
     file.Bind(dir / "in");
     file.OpenRead();
-    calls.FailAt(Call::Close, 1, EIO);
-    EXPECT_EQ(ErrorOf([&] { file.Close(); }).first, 10000 + EIO);
+    calls.FailAt(Call::Close, 1, testing::kIoFailure);
+    EXPECT_EQ(ErrorOf([&] { file.Close(); }).first, testing::kIoFailureCode);
     EXPECT_FALSE(file.IsOpen());
 }
 
@@ -221,6 +234,7 @@ TEST(LineFileErrors, StepsOutOfTurn)
     EXPECT_EQ(ErrorOf([&] { reading.Close(); }).first, 103);
 }
 
+#ifndef _WIN32
 TEST(LineFileErrors, AFifoNeverMakesOpenWait)
 {
     TempDir dir;
@@ -237,6 +251,7 @@ TEST(LineFileErrors, AFifoNeverMakesOpenWait)
     EXPECT_FALSE(file.IsOpen());
     alarm(0);
 }
+#endif
 
 class WithoutStandardHandles : public ::testing::Test {
 protected:

@@ -13,9 +13,28 @@
 
 namespace tarvel::testing {
 
+// Failure codes for replaced calls, with the I/O error code each gives: on
+// POSIX errno values, on Windows the system's error codes.
+#ifdef _WIN32
+constexpr int kIoFailure = 1117;  // ERROR_IO_DEVICE
+constexpr int kIoFailureCode = 1117;
+constexpr int kBadHandle = 6;
+constexpr int kDiskFull = 112;
+constexpr int kBadSeek = 131;  // ERROR_NEGATIVE_SEEK
+constexpr int kBadSeekCode = 131;
+#else
+constexpr int kIoFailure = EIO;
+constexpr int kIoFailureCode = sys::kOtherErrnoBase + EIO;
+constexpr int kBadHandle = EBADF;
+constexpr int kDiskFull = ENOSPC;
+constexpr int kBadSeek = EINVAL;
+constexpr int kBadSeekCode = sys::kOtherErrnoBase + EINVAL;
+#endif
+
 enum class Call { Open, Read, Write, Seek, Close, Truncate, Stat, FileStat, Lock, Count };
 
-// The real calls, counted; a call can be made to fail with an errno at its
+// The real calls, counted; a call can be made to fail with a code (errno;
+// on Windows the system's error code) at its
 // n-th use from now on, and writes can be cut short.
 class FaultyCalls : public sys::Calls {
 public:
@@ -30,31 +49,31 @@ public:
     void LimitWrites(size_t bytes) { writeLimit_ = bytes; }
     int CountOf(Call call) const { return counts_[Index(call)]; }
 
-    int Open(const char* path, int flags, mode_t mode) override
+    sys::Handle Open(const char* path, int flags, mode_t mode) override
     {
-        return Next(Call::Open) ? -1 : Calls::Open(path, flags, mode);
+        return Next(Call::Open) ? sys::kNoHandle : Calls::Open(path, flags, mode);
     }
-    ssize_t Read(int fd, void* buffer, size_t count) override
+    ssize_t Read(sys::Handle fd, void* buffer, size_t count) override
     {
         return Next(Call::Read) ? -1 : Calls::Read(fd, buffer, count);
     }
-    ssize_t Write(int fd, const void* buffer, size_t count) override
+    ssize_t Write(sys::Handle fd, const void* buffer, size_t count) override
     {
         if (Next(Call::Write)) return -1;
         return Calls::Write(fd, buffer, writeLimit_ ? std::min(count, writeLimit_) : count);
     }
-    off_t Seek(int fd, off_t offset, int whence) override
+    off_t Seek(sys::Handle fd, off_t offset, int whence) override
     {
         return Next(Call::Seek) ? -1 : Calls::Seek(fd, offset, whence);
     }
-    int Close(int fd) override
+    int Close(sys::Handle fd) override
     {
         const bool fail = Next(Call::Close);
         const int result = Calls::Close(fd);  // the descriptor goes all the same
-        if (fail) errno = failures_[Index(Call::Close)].err;
+        if (fail) sys::SetLastFailure(failures_[Index(Call::Close)].err);
         return fail ? -1 : result;
     }
-    int Truncate(int fd, off_t length) override
+    int Truncate(sys::Handle fd, off_t length) override
     {
         return Next(Call::Truncate) ? -1 : Calls::Truncate(fd, length);
     }
@@ -62,11 +81,11 @@ public:
     {
         return Next(Call::Stat) ? -1 : Calls::Stat(path, info);
     }
-    int FileStat(int fd, struct stat* info) override
+    int FileStat(sys::Handle fd, struct stat* info) override
     {
         return Next(Call::FileStat) ? -1 : Calls::FileStat(fd, info);
     }
-    int Lock(int fd, sys::LockKind kind) override { return Next(Call::Lock) ? -1 : Calls::Lock(fd, kind); }
+    int Lock(sys::Handle fd, sys::LockKind kind) override { return Next(Call::Lock) ? -1 : Calls::Lock(fd, kind); }
 
 private:
     struct Failure {
@@ -80,7 +99,7 @@ private:
         const int count = ++counts_[Index(call)];
         const Failure& failure = failures_[Index(call)];
         if (failure.at != count) return false;
-        errno = failure.err;
+        sys::SetLastFailure(failure.err);
         return true;
     }
 

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ std::vector<std::string> ReadAllOf(const std::string& path)
 long SizeOnDisk(const std::string& path)
 {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+    sys::Calls real;
+    return real.Stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
 }
 
 struct ReadCase {
@@ -135,6 +137,13 @@ TEST(LineFileSeek, ReadsAgainFromTheSystemAndFromAnyPosition)
     file.OpenRead();
     EXPECT_EQ(file.ReadLine(), "old");
     EXPECT_TRUE(file.Eof());
+#ifdef _WIN32
+    // The system lets no other program write a file that a line file reads.
+    std::ofstream writer(testing::SystemPath(dir / "in"), std::ios::binary);
+    EXPECT_FALSE(writer.is_open());
+    TextSeek(file, 1);
+    EXPECT_EQ(file.ReadLine(), "ld");
+#else
     WriteBytes(dir / "in", "new line\r\n");  // nothing is cached beyond the buffer
     TextSeek(file, 0);
     EXPECT_EQ(file.ReadLine(), "new line");
@@ -143,6 +152,7 @@ TEST(LineFileSeek, ReadsAgainFromTheSystemAndFromAnyPosition)
     TextSeek(file, 0);
     WriteBytes(dir / "in", "");
     EXPECT_TRUE(file.Eof());
+#endif
 }
 
 TEST(LineFileWrite, EndsEveryLineWithCrLfAndKeepsItsBytes)
@@ -212,10 +222,10 @@ TEST(LineFileWrite, AFailedRunLeavesWholeBlocksOnly)
 TEST(LineFileName, LongNamesAreNotCut)
 {
     TempDir dir;
-    std::string folder = dir.Path().string();
+    std::string folder = testing::Utf8Name(dir.Path());
     while (folder.size() < 300) {
         folder += "/" + std::string(50, 'd');
-        mkdir(folder.c_str(), 0755);
+        testing::MakeFolder(folder);
     }
     const std::string name = folder + "/out.txt";
     LineFile file;

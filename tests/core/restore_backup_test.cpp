@@ -158,7 +158,7 @@ TEST(RestoreBackup, BackupThatIsTheOutputIsNotEmptied)
     EXPECT_EQ(ReadBytes(image + ".new"), backupLines);
 }
 
-// Reads of one named file fail with EIO from its n-th read on.
+// Reads of one named file fail (an I/O failure) from its n-th read on.
 class FailingReads : public sys::Calls {
 public:
     FailingReads(std::string path, int failingRead) : path_(std::move(path)), failingRead_(failingRead)
@@ -169,16 +169,16 @@ public:
     FailingReads(const FailingReads&) = delete;
     FailingReads& operator=(const FailingReads&) = delete;
 
-    int Open(const char* path, int flags, mode_t mode) override
+    sys::Handle Open(const char* path, int flags, mode_t mode) override
     {
-        const int fd = Calls::Open(path, flags, mode);
+        const sys::Handle fd = Calls::Open(path, flags, mode);
         if (path_ == path) fd_ = fd;
         return fd;
     }
-    ssize_t Read(int fd, void* buffer, size_t count) override
+    ssize_t Read(sys::Handle fd, void* buffer, size_t count) override
     {
         if (fd == fd_ && ++reads_ >= failingRead_) {
-            errno = EIO;
+            sys::SetLastFailure(testing::kIoFailure);
             return -1;
         }
         return Calls::Read(fd, buffer, count);
@@ -187,7 +187,7 @@ public:
 private:
     std::string path_;
     int failingRead_;
-    int fd_ = -1;
+    sys::Handle fd_ = sys::kNoHandle;
     int reads_ = 0;
     sys::Calls* previous_ = nullptr;
 };

@@ -8,14 +8,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <iconv.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "cp1251.h"
+#include "temp_files.h"
 
 namespace tarvel {
 namespace {
@@ -24,20 +25,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-std::string Cp1251(const std::string& utf8)
-{
-    iconv_t cd = iconv_open("CP1251", "UTF-8");
-    std::string out(utf8.size(), '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1)) throw std::runtime_error("not convertible: " + utf8);
-    out.resize(out.size() - outLeft);
-    return out;
-}
+std::string Cp1251(const std::string& utf8) { return testing::Cp1251FromUtf8(utf8); }
 
 std::string FixtureTable(const std::string& name)
 {
@@ -54,12 +42,9 @@ class RestoreTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "restore_table_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        image_ = (dir_ / "image.txt").string();
+        dir_ = temp_.Path();
+        image_ = testing::Utf8Name(dir_ / "image.txt");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Writes the IMAGE file: each line (given in UTF-8) followed by CR LF.
     void WriteImage(const std::vector<std::string>& utf8Lines)
@@ -80,19 +65,7 @@ protected:
         return lines;
     }
 
-    static std::string Utf8(const std::string& cp1251)
-    {
-        iconv_t cd = iconv_open("UTF-8", "CP1251");
-        std::string out(cp1251.size() * 3, '\0');
-        char* in = const_cast<char*>(cp1251.data());
-        size_t inLeft = cp1251.size();
-        char* outPtr = out.data();
-        size_t outLeft = out.size();
-        iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        iconv_close(cd);
-        out.resize(out.size() - outLeft);
-        return out;
-    }
+    static std::string Utf8(const std::string& cp1251) { return testing::Utf8FromCp1251(cp1251); }
 
     // Opens the fixture table and runs the repair, recording the hooks' calls.
     int Run(const std::string& tableName, const std::string& attribute = "aModel")
@@ -111,6 +84,7 @@ protected:
                 [this](const std::string& line) { events_.push_back(Utf8(line)); }};
     }
 
+    testing::TempDir temp_;
     fs::path dir_;
     std::string image_;
     std::vector<std::string> events_;

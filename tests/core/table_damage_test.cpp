@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "data/errors.h"
 #include "data/table.h"
@@ -176,12 +177,17 @@ TEST_F(DamagedTable, IndexClaimingMoreKeysThanRecordsIsReported)
 // refused before anything is read.
 TEST_F(DamagedTable, TableThatIsNoPlainFileIsRefused)
 {
-    const std::string fifo = dir_ / "pipe.dbf";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string huge = dir_ / "huge.dbf";
     WriteBytes(huge, dbf_);
     fs::resize_file(huge, uintmax_t{5} << 30);  // sparse: no room is taken
-    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string(dir_ / ""), huge}) {
+    std::vector<std::string> paths = {std::string(dir_ / ""), huge};
+#ifndef _WIN32
+    const std::string fifo = dir_ / "pipe.dbf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    paths.push_back(fifo);
+    paths.push_back("/dev/zero");
+#endif
+    for (const std::string& path : paths) {
         TTable t;
         t.SetTableName(path);
         try {

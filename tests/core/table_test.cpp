@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
-#include <iconv.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include "data/errors.h"
 #include "data/linefile.h"
 #include "data/table.h"
+#include "cp1251.h"
 #include "linefile_support.h"
 
 namespace tarvel {
@@ -30,18 +34,7 @@ std::string Fixture(const std::string& folder, const std::string& file = "other.
 }
 
 // Windows-1251 bytes of a UTF-8 literal, so that expectations read as text.
-std::string Ansi(const std::string& utf8)
-{
-    iconv_t cd = iconv_open("CP1251", "UTF-8");
-    std::string out(utf8.size(), '\0');
-    char* in = const_cast<char*>(utf8.data());
-    char* to = out.data();
-    size_t inLeft = utf8.size(), outLeft = out.size();
-    iconv(cd, &in, &inLeft, &to, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
+std::string Ansi(const std::string& utf8) { return testing::Cp1251FromUtf8(utf8); }
 
 std::string Text(TTable& t, const char* field) { return t.FieldByName(field).AsString(); }
 
@@ -368,7 +361,7 @@ protected:
         fs::create_directories(folder);
         fs::copy_file(Fixture("basic"), folder / "other.dbf");
         fs::copy_file(Fixture("basic", "other.mdx"), folder / "other.mdx");
-        return (folder / "other.dbf").string();
+        return testing::Utf8Name(folder / "other.dbf");
     }
     TempDir dir_;
 };
@@ -377,13 +370,21 @@ TEST_F(TableCopy, OpenTableHoldsASharedLockSoNoLineFileCanEmptyIt)
 {
     const std::string path = Copy(dir_.Path());
     const std::string before = testing::ReadBytes(path);
+    // Whether another program could write the file now.
     const auto writeLockTaken = [&] {
+#ifdef _WIN32
+        HANDLE file = CreateFileW(sys::FileSystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        const bool taken = file != INVALID_HANDLE_VALUE;
+        if (taken) CloseHandle(file);
+#else
         const int fd = ::open(path.c_str(), O_RDWR);
         struct flock range {};
         range.l_type = F_WRLCK;
         range.l_whence = SEEK_SET;
         const bool taken = ::fcntl(fd, F_OFD_SETLK, &range) == 0;
         ::close(fd);
+#endif
         return taken;
     };
     TTable t;

@@ -1,24 +1,42 @@
 #pragma once
 // Shared by the tests: a temporary folder removed with everything in it, and
-// whole-file read and write of bytes.
+// whole-file read and write of bytes. Names are UTF-8, as the program keeps them.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
+#include "data/syscalls.h"
+#ifdef _WIN32
+#include "data/widechars.h"
+#endif
+
 namespace tarvel::testing {
+
+// The UTF-8 name of a path.
+inline std::string Utf8Name(const std::filesystem::path& path)
+{
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
 
 class TempDir {
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvel-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        const auto base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const auto candidate = base / ("tarvel-" + std::to_string(random() % 1000000000000ULL));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
+        }
+        if (path_.empty()) ADD_FAILURE() << "no temporary folder could be made";
     }
     ~TempDir()
     {
@@ -28,22 +46,38 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    // The UTF-8 name of an entry of the folder.
+    std::string operator/(const std::string& name) const { return Utf8Name(path_ / sys::FileSystemPath(name)); }
     const std::filesystem::path& Path() const { return path_; }
 
 private:
     std::filesystem::path path_;
 };
 
+// The path object of a UTF-8 name as the system takes it (on Windows a long
+// name in the \\?\ form), so that the helpers reach any file the program can.
+inline std::filesystem::path SystemPath(const std::string& name)
+{
+#ifdef _WIN32
+    std::wstring wide;
+    sys::SystemFileName(name.c_str(), wide);
+    return wide;
+#else
+    return name;
+#endif
+}
+
+inline void MakeFolder(const std::string& name) { std::filesystem::create_directory(SystemPath(name)); }
+
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(SystemPath(path), std::ios::binary | std::ios::trunc);
     out << bytes;
 }
 
 inline std::string ReadBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(SystemPath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Starts the wineserver of a Windows build folder's Wine prefix and boots the
+# prefix (creating it the first time, about 6 s), with all their output sent
+# to /dev/null: Wine's background processes otherwise keep the pipes of the
+# command that started them open, and CTest or a build step waits for ever.
+#
+#   scripts/wine-start.sh BUILD_DIR
+set -euo pipefail
+prefix=$(realpath -m "$1")/wine-prefix
+mkdir -p "$prefix"
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Stays up for 5 minutes after the last Windows program ends.
+wineserver -p300 </dev/null >/dev/null 2>&1
+wineboot </dev/null >/dev/null 2>&1

@@ -1,0 +1,147 @@
+#ifdef _WIN32
+
+#include "console_windows.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <iostream>
+#include <streambuf>
+
+#include "data/widechars.h"
+
+namespace tarvel::cli {
+
+namespace {
+
+// The length of the UTF-8 sequence that starts at text[i], 0 when none does
+// (a stray or broken one), -1 when it is cut short by the end of text.
+int Utf8Length(const std::string& text, size_t i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                 : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+    for (int k = 1; k < length; ++k) {
+        if (i + static_cast<size_t>(k) >= text.size()) return -1;
+        const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+        if ((next & 0xC0) != 0x80) return 0;
+        // No overlong forms, no surrogates, nothing past U+10FFFF.
+        if (k == 1 && ((lead == 0xE0 && next < 0xA0) || (lead == 0xED && next >= 0xA0) ||
+                       (lead == 0xF0 && next < 0x90) || (lead == 0xF4 && next >= 0x90)))
+            return 0;
+    }
+    return length;
+}
+
+wchar_t FromWindows1251(unsigned char byte)
+{
+    wchar_t wide = L'?';
+    const char narrow = static_cast<char>(byte);
+    MultiByteToWideChar(1251, 0, &narrow, 1, &wide, 1);
+    return wide;
+}
+
+// Collects what a stream writes and hands it to the system handle when the
+// stream is flushed (and when the buffer is full).
+class HandleBuffer : public std::streambuf {
+public:
+    explicit HandleBuffer(DWORD which) : handle_(GetStdHandle(which))
+    {
+        DWORD mode = 0;
+        console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && GetConsoleMode(handle_, &mode);
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        Flush(false);
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override
+    {
+        Flush(false);
+        return 0;
+    }
+
+private:
+    void Flush(bool final)
+    {
+        pending_.append(pbase(), pptr());
+        setp(buffer_, buffer_ + sizeof buffer_);
+        if (pending_.empty() || handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) {
+            pending_.clear();
+            return;
+        }
+        if (console_) {
+            const std::wstring text = ConsoleText(pending_, final);
+            DWORD written = 0;
+            if (!text.empty()) WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        } else {
+            DWORD written = 0;
+            WriteFile(handle_, pending_.data(), static_cast<DWORD>(pending_.size()), &written, nullptr);
+            pending_.clear();
+        }
+    }
+
+    HANDLE handle_;
+    bool console_ = false;
+    std::string pending_;
+    char buffer_[4096];
+};
+
+}  // namespace
+
+std::wstring ConsoleText(std::string& pending, bool final)
+{
+    std::wstring out;
+    size_t i = 0;
+    while (i < pending.size()) {
+        const int length = Utf8Length(pending, i);
+        if (length < 0 && !final) break;  // the rest comes with the next flush
+        if (length <= 0) {
+            out.push_back(FromWindows1251(static_cast<unsigned char>(pending[i])));
+            ++i;
+            continue;
+        }
+        out += sys::WideFromUtf8(std::string_view(pending).substr(i, static_cast<size_t>(length)));
+        i += static_cast<size_t>(length);
+    }
+    pending.erase(0, i);
+    return out;
+}
+
+void UseSystemStandardStreams()
+{
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    // Never destroyed: the streams are flushed once more after main returns.
+    std::cout.rdbuf(new HandleBuffer(STD_OUTPUT_HANDLE));
+    std::cerr.rdbuf(new HandleBuffer(STD_ERROR_HANDLE));
+    std::cerr.setf(std::ios::unitbuf);
+}
+
+bool StandardErrorIsConsole()
+{
+    DWORD mode = 0;
+    HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) arguments.push_back(sys::Utf8FromWide(argv[i]));
+    return arguments;
+}
+
+}  // namespace tarvel::cli
+
+#endif  // _WIN32

@@ -1,0 +1,218 @@
+// The Windows calls of the system-call seam (the POSIX ones are in syscalls.cpp).
+#ifdef _WIN32
+
+#include "data/syscalls.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+
+#include "data/widechars.h"
+
+namespace tarvel::sys {
+
+namespace {
+
+thread_local int lastFailure = 0;
+
+// Records the system's code of the call that just failed.
+template <typename Result>
+Result Failed(Result result)
+{
+    lastFailure = static_cast<int>(GetLastError());
+    return result;
+}
+
+template <typename Result>
+Result FailedWith(DWORD code, Result result)
+{
+    lastFailure = static_cast<int>(code);
+    return result;
+}
+
+HANDLE AsHandle(Handle file) { return reinterpret_cast<HANDLE>(file); }
+
+bool IsNoHandle(Handle file) { return file == kNoHandle || file == 0; }
+
+}  // namespace
+
+Handle Calls::Open(const char* path, int flags, mode_t)
+{
+    std::wstring name;
+    if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, kNoHandle);
+    const bool writing = (flags & (O_WRONLY | O_RDWR)) != 0;
+    // Readers share the file with readers only, and so does a writer: while a
+    // line file writes, other programs may read the file, but no line file
+    // may, since it shares with readers only.
+    const DWORD access = writing ? GENERIC_WRITE : GENERIC_READ;
+    const DWORD creation = writing && (flags & O_CREAT) ? OPEN_ALWAYS : OPEN_EXISTING;
+    HANDLE file = CreateFileW(name.c_str(), access, FILE_SHARE_READ, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Failed(kNoHandle);
+    return reinterpret_cast<Handle>(file);
+}
+
+ssize_t Calls::Read(Handle file, void* buffer, size_t count)
+{
+    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, ssize_t{-1});
+    DWORD got = 0;
+    const DWORD want = count > UINT_MAX / 2 ? UINT_MAX / 2 : static_cast<DWORD>(count);
+    if (!ReadFile(AsHandle(file), buffer, want, &got, nullptr)) return Failed(ssize_t{-1});
+    return static_cast<ssize_t>(got);
+}
+
+ssize_t Calls::Write(Handle file, const void* buffer, size_t count)
+{
+    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, ssize_t{-1});
+    DWORD written = 0;
+    const DWORD want = count > UINT_MAX / 2 ? UINT_MAX / 2 : static_cast<DWORD>(count);
+    if (!WriteFile(AsHandle(file), buffer, want, &written, nullptr)) return Failed(ssize_t{-1});
+    return static_cast<ssize_t>(written);
+}
+
+off_t Calls::Seek(Handle file, off_t offset, int whence)
+{
+    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, off_t{-1});
+    const DWORD method = whence == SEEK_CUR ? FILE_CURRENT : whence == SEEK_END ? FILE_END : FILE_BEGIN;
+    LARGE_INTEGER distance{}, position{};
+    distance.QuadPart = offset;
+    if (!SetFilePointerEx(AsHandle(file), distance, &position, method)) return Failed(off_t{-1});
+    return static_cast<off_t>(position.QuadPart);
+}
+
+int Calls::Close(Handle file)
+{
+    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, -1);
+    return CloseHandle(AsHandle(file)) ? 0 : Failed(-1);
+}
+
+int Calls::Truncate(Handle file, off_t length)
+{
+    LARGE_INTEGER distance{};
+    distance.QuadPart = length;
+    if (!SetFilePointerEx(AsHandle(file), distance, nullptr, FILE_BEGIN) || !SetEndOfFile(AsHandle(file)))
+        return Failed(-1);
+    return 0;
+}
+
+int Calls::Stat(const char* path, struct stat* info)
+{
+    std::wstring name;
+    if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, -1);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data)) return Failed(-1);
+    *info = {};
+    const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    info->st_mode = folder ? S_IFDIR : S_IFREG;
+    info->st_size = static_cast<off_t>((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+    return 0;
+}
+
+int Calls::FileStat(Handle file, struct stat* info)
+{
+    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, -1);
+    *info = {};
+    const DWORD type = GetFileType(AsHandle(file));
+    if (type != FILE_TYPE_DISK) {
+        if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return Failed(-1);
+        info->st_mode = type == FILE_TYPE_PIPE ? _S_IFIFO : _S_IFCHR;
+        return 0;
+    }
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (!GetFileInformationByHandle(AsHandle(file), &data)) return Failed(-1);
+    const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    info->st_mode = folder ? S_IFDIR : S_IFREG;
+    info->st_size = static_cast<off_t>((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+    return 0;
+}
+
+int Calls::MakeBlocking(Handle) { return 0; }
+
+int Calls::Lock(Handle, LockKind) { return 0; }
+
+int LastFailure() { return lastFailure; }
+void SetLastFailure(int code) { lastFailure = code; }
+
+namespace {
+Handle Standard(DWORD which)
+{
+    HANDLE handle = GetStdHandle(which);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<Handle>(handle);
+}
+}  // namespace
+
+Handle StandardInput() { return Standard(STD_INPUT_HANDLE); }
+Handle StandardOutput() { return Standard(STD_OUTPUT_HANDLE); }
+
+// The system's codes are the I/O codes: 2 file not found, 3 path not found,
+// 4 too many open files, 5 access denied, 6 invalid handle, 32 sharing
+// violation, 112 disk full, and every other one as it stands.
+int InOutCode(int failure) { return failure; }
+
+// The system tells a missing folder (3) from a missing file (2) itself.
+int OpenFailureCode(int failure, std::string_view) { return failure; }
+
+bool IsLockConflict(int failure) { return failure == ERROR_LOCK_VIOLATION; }
+
+bool LocksUnsupported(int failure) { return failure == ERROR_NOT_SUPPORTED || failure == ERROR_INVALID_FUNCTION; }
+
+bool IsSharingViolation(int failure) { return failure == ERROR_SHARING_VIOLATION || failure == ERROR_LOCK_VIOLATION; }
+
+bool IsMissingFile(int failure) { return failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND; }
+
+bool IsBrokenPipe(int failure) { return failure == ERROR_BROKEN_PIPE; }
+
+std::string FailureText(int failure)
+{
+    wchar_t* text = nullptr;
+    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD length = FormatMessageW(flags, nullptr, static_cast<DWORD>(failure), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                                  reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (length == 0)
+        length = FormatMessageW(flags, nullptr, static_cast<DWORD>(failure), 0, reinterpret_cast<wchar_t*>(&text), 0,
+                                nullptr);
+    std::string result = length ? Utf8FromWide(std::wstring_view(text, length)) : std::string();
+    if (text) LocalFree(text);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' ' ||
+                               result.back() == '.'))
+        result.pop_back();
+    return result.empty() ? "system error " + std::to_string(failure) : result;
+}
+
+std::filesystem::path FileSystemPath(std::string_view name)
+{
+    return std::filesystem::path(WideFromUtf8(name));
+}
+
+namespace {
+// The volume serial number and file index of a file, links followed.
+std::optional<BY_HANDLE_FILE_INFORMATION> Identity(const std::string& path)
+{
+    std::wstring name;
+    if (!SystemFileName(path.c_str(), name)) return std::nullopt;
+    // No access asked for and every sharing allowed: a file open elsewhere is
+    // looked at all the same. Backup semantics lets a folder open too.
+    HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION data{};
+    const bool known = GetFileInformationByHandle(file, &data) != 0;
+    CloseHandle(file);
+    if (!known) return std::nullopt;
+    return data;
+}
+}  // namespace
+
+std::optional<bool> SameFile(const std::string& a, const std::string& b)
+{
+    const auto first = Identity(a);
+    const auto second = Identity(b);
+    if (!first || !second) return std::nullopt;
+    return first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
+           first->nFileIndexHigh == second->nFileIndexHigh && first->nFileIndexLow == second->nFileIndexLow;
+}
+
+}  // namespace tarvel::sys
+
+#endif  // _WIN32

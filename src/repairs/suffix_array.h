@@ -1,0 +1,16 @@
+#pragma once
+// The suffix array of a byte text: the start positions of all its suffixes
+// in byte order (unsigned; a suffix sorts before the longer ones it is a
+// prefix of). Built by induced sorting (SA-IS) in linear time, with about
+// 10 bytes a text byte at most besides the result.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tarvel {
+
+// text.size() must stay below 2^31.
+std::vector<int32_t> BuildSuffixArray(std::string_view text);
+
+}  // namespace tarvel
