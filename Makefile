@@ -29,8 +29,12 @@ test-sanitize: setup
 
 # Test discovery runs the Windows test programs under Wine at build time, so
 # the wineserver is started first.
+# The window's pictures are drawn by a tool of the Linux build (it has Qt).
 windows: setup wine-start
-	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_WINDOWS_TESTS=$(abspath $(WIN_BUILD)) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target tarvel-export-icons
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DTARVEL_PICTURES_TOOL=$(abspath $(BUILD))/src/shell/tools/tarvel-export-icons >/dev/null
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 wine-start:
