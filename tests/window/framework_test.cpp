@@ -39,6 +39,9 @@ TEST(ApplicationTitle, FromTheExecutablesName)
         EXPECT_EQ(ApplicationTitleFromPath(c.path), c.title) << c.path;
 }
 
+// This very program's title, as the system names its executable.
+TEST(ApplicationTitle, OfThisProgram) { EXPECT_EQ(ApplicationTitleFromPath(Toolkit::ExecutablePath()), "window_tests"); }
+
 class FrameworkTest : public ::testing::Test {
 protected:
     testing::Shell shell_{"/opt/tools/REPAIR", testing::BoxRecording::Off};

@@ -1,0 +1,110 @@
+// What the Win32 backend makes of the window: the dialog frame and its
+// system menu, the place and the scaled client size, the application window
+// that owns it and carries the title and the icon, the field list's rows,
+// the pictures in the program's resources.
+
+#include "Unit1.h"
+#include "native_control.h"
+#include "window_fixture.h"
+
+namespace tarvel {
+namespace {
+
+class Win32WindowTest : public ::testing::Test {
+protected:
+    Win32WindowTest() { shell_.CreateForm(form_); }
+
+    int Scaled(int design) const { return static_cast<int>(design * form_->ScaleFactor() + 0.5); }
+
+    testing::Shell shell_{"C:\\Program Files\\Tarvel\\TARVEL-REPAIR.EXE", testing::BoxRecording::Off};
+    TForm1* form_ = nullptr;
+};
+
+TEST_F(Win32WindowTest, DialogFrameAtItsPlace)
+{
+    testing::ShowAndActivate(*form_);
+    const HWND window = HandleOf(form_);
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_TRUE(exStyle & WS_EX_DLGMODALFRAME);  // no icon in the caption
+
+    const HMENU menu = GetSystemMenu(window, FALSE);
+    ASSERT_NE(menu, nullptr);
+    // (Wine adds an item of its own, "About Wine", which Windows has not)
+    for (UINT command : {SC_MOVE, SC_CLOSE})
+        EXPECT_NE(GetMenuState(menu, command, MF_BYCOMMAND), static_cast<UINT>(-1)) << command;
+    for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
+        EXPECT_EQ(GetMenuState(menu, command, MF_BYCOMMAND), static_cast<UINT>(-1)) << command;
+
+    RECT frame, client;
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    EXPECT_EQ(frame.left, 265);
+    EXPECT_EQ(frame.top, 133);
+    EXPECT_EQ(client.right, Scaled(555));
+    EXPECT_EQ(client.bottom, Scaled(523));
+    EXPECT_GT(form_->ScaleFactor(), 0.5);
+}
+
+TEST_F(Win32WindowTest, TheApplicationWindowOwnsTheMainWindowWithTheTitleAndIcon)
+{
+    testing::ShowAndActivate(*form_);
+    const HWND application = ApplicationWindow();
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(GetWindow(HandleOf(form_), GW_OWNER), application);
+    wchar_t caption[64] = {};
+    GetWindowTextW(application, caption, 64);
+    EXPECT_EQ(Utf8(caption), "Tarvel-repair");
+    EXPECT_TRUE(IsWindowVisible(application));  // the taskbar entry
+    EXPECT_NE(SendMessageW(application, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_NE(SendMessageW(application, WM_GETICON, ICON_SMALL, 0), 0);
+    // Windows may shut down or log off: both windows answer yes
+    for (HWND window : {application, HandleOf(form_)})
+        EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, 0), TRUE);
+}
+
+TEST_F(Win32WindowTest, PicturesInTheResources)
+{
+    for (const wchar_t* name : {L"MAINICON", L"TICK", L"TICKDISABLED", L"CROSS", L"FOLDER"}) {
+        for (int size : {16, 32}) {
+            const HICON icon = ResourceIcon(name, size);
+            EXPECT_NE(icon, nullptr) << Utf8(name) << ' ' << size;
+            if (icon)
+                DestroyIcon(icon);
+        }
+    }
+}
+
+TEST_F(Win32WindowTest, FieldListDropsDownEightRows)
+{
+    testing::ShowAndActivate(*form_);
+    const HWND list = HandleOf(form_->ComboBox1);
+    EXPECT_EQ(SendMessageW(list, CB_GETITEMHEIGHT, 0, 0), Scaled(13));
+    SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(list, &info));
+    RECT rows;
+    GetClientRect(info.hwndList, &rows);
+    EXPECT_EQ(rows.bottom / Scaled(13), 8);
+    RECT field, dropped;
+    GetWindowRect(list, &field);
+    GetWindowRect(info.hwndList, &dropped);
+    EXPECT_GE(dropped.top, field.bottom - 1);  // below the field
+    SendMessageW(list, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+TEST_F(Win32WindowTest, TheFocusedStartButtonDisabledHandsTheFocusToTheWindow)
+{
+    testing::ShowAndActivate(*form_);
+    form_->BitBtn2->SetFocus();
+    ASSERT_EQ(form_->ActiveControl(), form_->BitBtn2);
+    form_->BitBtn2->SetEnabled(false);
+    EXPECT_EQ(GetFocus(), HandleOf(form_));
+}
+
+}  // namespace
+}  // namespace tarvel
