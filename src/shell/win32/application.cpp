@@ -3,6 +3,7 @@
 // loop in its two forms (waiting, and pending input only) and the quit request.
 
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -139,10 +140,48 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
+namespace {
+
+// One frame of a 60 Hz screen.
+constexpr ULONGLONG kFrameMilliseconds = 16;
+ULONGLONG lastPaint = 0;
+// How long pending-input processing may go without asking the system.
+constexpr auto kQueueCheck = std::chrono::milliseconds(4);
+std::chrono::steady_clock::time_point lastQueueCheck{};
+bool ownMessagePosted = false;
+
+}  // namespace
+
+void NoteMessagePosted() { ownMessagePosted = true; }
+
+// A run processes pending input after every line. Asking the system for
+// waiting messages is a round trip to it (a tenth of a millisecond and more
+// under Wine), and painting the window for each line costs far more than
+// the line itself, so:
+// - the queue is asked at most every 4 ms, and always after this thread
+//   has posted a message itself (a click or the quit request of a handler):
+//   what the user does reaches the handlers within that time;
+// - within a frame of the last paint, paint requests stay waiting (the
+//   window stays invalid) while input, posted and sent messages go on being
+//   dispatched; the next paint goes out from whichever loop runs after the
+//   frame, so the screen shows the progress at most 60 times a second and
+//   always its last state.
 void TApplication::ProcessMessages()
 {
+    const auto now = std::chrono::steady_clock::now();
+    if (!ownMessagePosted && now - lastQueueCheck < kQueueCheck)
+        return;
+    ownMessagePosted = false;
+    lastQueueCheck = now;
+    ShowPendingCaptions();
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    for (;;) {
+        const bool withinFrame = GetTickCount64() - lastPaint < kFrameMilliseconds;
+        const UINT which = withinFrame ? PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE : 0;
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | which))
+            break;
+        if (message.message == WM_PAINT)
+            lastPaint = GetTickCount64();
         if (message.message == WM_QUIT) {
             QuitRequestTaken();  // marked, not dispatched
             continue;
@@ -154,7 +193,11 @@ void TApplication::ProcessMessages()
     }
 }
 
-void TApplication::Terminate() { PostQuitMessage(0); }
+void TApplication::Terminate()
+{
+    PostQuitMessage(0);
+    NoteMessagePosted();
+}
 
 void TApplication::Run()
 {
@@ -162,6 +205,7 @@ void TApplication::Run()
         form->ShowForm();
     MSG message;
     while (!terminated_) {
+        ShowPendingCaptions();
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) {
             QuitRequestTaken();
@@ -181,6 +225,8 @@ void PostToMessageLoop(std::function<void()> action)
     auto* queued = new std::function<void()>(std::move(action));
     if (!applicationWindow || !PostMessageW(applicationWindow, kRunAction, 0, reinterpret_cast<LPARAM>(queued)))
         delete queued;
+    else
+        NoteMessagePosted();
 }
 
 }  // namespace tarvel

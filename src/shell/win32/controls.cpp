@@ -79,8 +79,12 @@ NativeControl::NativeControl(TControl& owner, HWND handle) : owner_(owner), hand
     SetPropW(handle_, kControlProperty, this);
 }
 
+void ForgetPendingCaption(NativeControl& control);
+
 NativeControl::~NativeControl()
 {
+    if (captionPending)
+        ForgetPendingCaption(*this);
     if (handle_ && IsWindow(handle_)) {
         RemovePropW(handle_, kControlProperty);
         DestroyWindow(handle_);
@@ -133,30 +137,47 @@ HFONT SansFont(int points, bool bold)
     return created;
 }
 
+namespace {
+
+// A device context of our own for measuring, with the font last asked about.
+HDC MeasuringContext(HFONT font)
+{
+    static const HDC context = CreateCompatibleDC(nullptr);
+    static HFONT selected = nullptr;
+    if (font != selected) {
+        SelectObject(context, font);
+        selected = font;
+    }
+    return context;
+}
+
+}  // namespace
+
 int TextHeight(HFONT font)
 {
-    const HDC screen = GetDC(nullptr);
-    const HGDIOBJ previous = SelectObject(screen, font);
+    static std::map<HFONT, int> heights;
+    if (const auto known = heights.find(font); known != heights.end())
+        return known->second;
     TEXTMETRICW metrics{};
-    GetTextMetricsW(screen, &metrics);
-    SelectObject(screen, previous);
-    ReleaseDC(nullptr, screen);
+    GetTextMetricsW(MeasuringContext(font), &metrics);
+    heights.emplace(font, metrics.tmHeight);
     return metrics.tmHeight;
 }
 
 SIZE TextExtent(HFONT font, const std::wstring& text)
 {
-    const HDC screen = GetDC(nullptr);
-    const HGDIOBJ previous = SelectObject(screen, font);
-    RECT rect{0, 0, 0, 0};
-    DrawTextW(screen, text.empty() ? L" " : text.c_str(), text.empty() ? 1 : static_cast<int>(text.size()), &rect,
-              DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT);
-    SelectObject(screen, previous);
-    ReleaseDC(nullptr, screen);
-    SIZE size{rect.right - rect.left, rect.bottom - rect.top};
+    const HDC context = MeasuringContext(font);
     if (text.empty())
-        size.cx = 0;
-    return size;
+        return {0, TextHeight(font)};
+    if (text.find_first_of(L"\t\r\n") == std::wstring::npos) {
+        SIZE size{};
+        GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &size);
+        return size;
+    }
+    RECT rect{0, 0, 0, 0};
+    DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &rect,
+              DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT);
+    return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
 bool HandleChildNotification(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

@@ -96,10 +96,12 @@ void RunBox(BoxKind kind, const std::string& text, UINT icon)
         currentWatch = &watch;
         watchHook = SetWindowsHookExW(WH_CBT, WatchBoxes, nullptr, GetCurrentThreadId());
     }
+    ShowPendingCaptions();
     {
         const OtherWindowsDisabled modal;
         MessageBoxW(ApplicationWindow(), Wide(text).c_str(), Wide(title).c_str(), MB_OK | icon | MB_SETFOREGROUND);
     }
+    NoteMessagePosted();  // a quit request that the box's loop met is posted again
     if (currentWatch == &watch) {
         if (watch.timer)
             KillTimer(nullptr, watch.timer);

@@ -2,6 +2,7 @@
 // text when it is auto-sized.
 
 #include <algorithm>
+#include <vector>
 
 #include "native_control.h"
 
@@ -10,15 +11,6 @@ namespace tarvel {
 namespace {
 
 constexpr const wchar_t* kCaptionProperty = L"TarvelAutoSize";
-
-std::wstring WindowText(HWND window)
-{
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const int n = GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<size_t>(n));
-    return text;
-}
 
 }  // namespace
 
@@ -30,22 +22,75 @@ TLabel::TLabel(TWinControl* parent, const std::string& caption, bool autoSize) :
     SetCaption(caption);
 }
 
-void TLabel::SetCaption(const std::string& caption)
+namespace {
+
+// One frame of a 60 Hz screen.
+constexpr auto kFrame = std::chrono::milliseconds(16);
+
+std::vector<NativeControl*>& PendingCaptions()
 {
-    NativeControl& native = Native();
-    const std::wstring text = Wide(caption);
-    SetWindowTextW(native.Handle(), text.c_str());
+    static std::vector<NativeControl*> pending;
+    return pending;
+}
+
+// Puts the caption on the screen, sized to its text when the label is
+// auto-sized. A one-line text is measured on a device context of the
+// program's own, and the label keeps its width while the text fits and the
+// label is less than a third wider than needed, so it is not moved for
+// every line.
+void ShowCaption(NativeControl& native)
+{
+    native.captionPending = false;
+    native.captionShown = std::chrono::steady_clock::now();
+    SetWindowTextW(native.Handle(), native.caption.c_str());
     if (!GetPropW(native.Handle(), kCaptionProperty))
         return;
-    const SIZE size = TextExtent(native.font, text);
+    const SIZE size = TextExtent(native.font, native.caption);
     const int height = std::max<int>(size.cy, TextHeight(native.font));
     RECT current;
     GetWindowRect(native.Handle(), &current);
-    if (current.right - current.left != size.cx || current.bottom - current.top != height)
+    const int width = current.right - current.left;
+    const bool fits = width >= size.cx && width - width / 4 <= size.cx && current.bottom - current.top == height;
+    if (!fits)
         SetWindowPos(native.Handle(), nullptr, 0, 0, size.cx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-std::string TLabel::Caption() const { return Utf8(WindowText(Native().Handle())); }
+}  // namespace
+
+void ForgetPendingCaption(NativeControl& control)
+{
+    auto& pending = PendingCaptions();
+    pending.erase(std::remove(pending.begin(), pending.end(), &control), pending.end());
+}
+
+void ShowPendingCaptions()
+{
+    std::vector<NativeControl*> pending;
+    pending.swap(PendingCaptions());
+    for (NativeControl* native : pending)
+        ShowCaption(*native);
+}
+
+// A progress label gets a new caption after every step of a run, and each
+// change of a window's text costs a round trip to the system (a tenth of a
+// millisecond and more under Wine): within a frame of the label's last
+// change the caption waits, and pending-input processing shows it once the
+// frame is over; boxes and the message loop show it before they wait.
+void TLabel::SetCaption(const std::string& caption)
+{
+    NativeControl& native = Native();
+    native.caption = Wide(caption);
+    if (native.captionPending)
+        return;
+    if (std::chrono::steady_clock::now() - native.captionShown < kFrame && IsWindowVisible(native.Handle())) {
+        native.captionPending = true;
+        PendingCaptions().push_back(&native);
+        return;
+    }
+    ShowCaption(native);
+}
+
+std::string TLabel::Caption() const { return Utf8(Native().caption); }
 
 void TLabel::SetAlignment(TAlignment alignment)
 {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -37,6 +38,10 @@ public:
     // how an owner-drawn one draws itself.
     std::function<void(int code)> onCommand;
     std::function<void(const DRAWITEMSTRUCT& item)> onDrawItem;
+    // A label's caption; the window shows it at most once a frame (see label.cpp).
+    std::wstring caption;
+    bool captionPending = false;
+    std::chrono::steady_clock::time_point captionShown{};
 
 private:
     TControl& owner_;
@@ -84,6 +89,11 @@ struct TApplication::Native {
 HWND ApplicationWindow();
 // Runs an action from the message loop, after what is already waiting.
 void PostToMessageLoop(std::function<void()> action);
+// Tells the message loop that this thread has posted a message, which the
+// next pending-input processing must see (see ProcessMessages).
+void NoteMessagePosted();
+// Shows the captions that labels have been given within the last frame.
+void ShowPendingCaptions();
 // Handles the window's keyboard rules for a message taken from the queue:
 // true when the message was taken and must not be dispatched.
 bool PreTranslateKey(const MSG& message);

@@ -108,3 +108,33 @@ TEST_F(Win32WindowTest, TheFocusedStartButtonDisabledHandsTheFocusToTheWindow)
 
 }  // namespace
 }  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+// Captions given within a frame wait for it to pass; the last one reaches
+// the screen, at the latest when pending input is next processed after it.
+TEST(Win32Label, TheLastCaptionReachesTheScreen)
+{
+    testing::Shell shell("tarvel-repair", testing::BoxRecording::Off);
+    TForm1* form = nullptr;
+    shell.CreateForm(form);
+    testing::ShowAndActivate(*form);
+    form->Label16->Show();
+    for (int line = 1; line <= 1000; ++line) {
+        form->Label16->SetCaption("line " + std::to_string(line));
+        Application->ProcessMessages();
+    }
+    EXPECT_EQ(form->Label16->Caption(), "line 1000");
+    Sleep(40);
+    Application->ProcessMessages();
+    wchar_t shown[64] = {};
+    GetWindowTextW(HandleOf(form->Label16), shown, 64);
+    EXPECT_EQ(Utf8(shown), "line 1000");
+    RECT label;
+    GetClientRect(HandleOf(form->Label16), &label);
+    EXPECT_GE(label.right, TextExtent(form->Label16->Native().font, L"line 1000").cx);
+}
+
+}  // namespace
+}  // namespace tarvel

@@ -42,6 +42,7 @@ void PostKeyTo(HWND target, Key key, int modifiers)
     const LPARAM up = down | (1 << 30) | (static_cast<LPARAM>(1) << 31);
     PostMessageW(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, down);
     PostMessageW(target, alt ? WM_SYSKEYUP : WM_KEYUP, vk, up);
+    NoteMessagePosted();
 }
 
 // Lets the message loop run until the condition holds, for at most 2 s.
