@@ -8,8 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev
-  libdivsufsort-dev
+  libcli11-dev nlohmann-json3-dev
+  libdivsufsort-dev                # only for the suffix array bench's comparison
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   fpc
   xvfb xauth imagemagick desktop-file-utils

@@ -9,6 +9,7 @@ set -euo pipefail
 prefix=$(realpath -m "$1")/wine-prefix
 mkdir -p "$prefix"
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Stays up for 5 minutes after the last Windows program ends.
-wineserver -p300 </dev/null >/dev/null 2>&1
+# Stays up for 5 minutes after the last Windows program ends (fails, and
+# changes nothing, when the prefix's wineserver is running already).
+wineserver -p300 </dev/null >/dev/null 2>&1 || true
 wineboot </dev/null >/dev/null 2>&1

@@ -11,5 +11,6 @@ namespace tarvel::cli {
 void AddRestoreBackup(CLI::App& app, int& status);
 void AddRebuildStruct(CLI::App& app, int& status);
 void AddRestoreTable(CLI::App& app, int& status);
+void AddCheck(CLI::App& app, int& status);
 
 }  // namespace tarvel::cli

@@ -23,6 +23,8 @@ constexpr const char* kUsage =
     "  tarvel-repair-cli restore-backup --image IMAGE --backup BACKUP\n"
     "  tarvel-repair-cli rebuild-struct --image IMAGE [--old-struct STRUCT]\n"
     "  tarvel-repair-cli restore-table  --image IMAGE --table TABLE --attribute NAME\n"
+    "  tarvel-repair-cli check --image IMAGE [--backup BACKUP] [--table TABLE [--attribute NAME]]\n"
+    "                          [--old-struct STRUCT] [--json]\n"
     "Run 'tarvel-repair-cli --help' for more information.\n";
 
 }  // namespace
@@ -40,6 +42,7 @@ int Main(int argc, char** argv)
     AddRestoreBackup(app, status);
     AddRebuildStruct(app, status);
     AddRestoreTable(app, status);
+    AddCheck(app, status);
 
     const std::string mistake = ArgumentMistake(app, std::vector<std::string>(argv + 1, argv + argc));
     if (!mistake.empty()) {

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 
 #ifdef _WIN32
@@ -58,6 +59,16 @@ void Progress::Wipe()
     shownWidth_ = 0;
 }
 
+namespace {
+
+int ReportFailure(const std::string& message)
+{
+    std::cerr << ExceptionReportText(message) << '\n' << std::flush;
+    return kExitFailure;
+}
+
+}  // namespace
+
 int RunRepair(const std::function<void(const LineHook&)>& repair,
               const std::function<std::string()>& completionMessage)
 {
@@ -67,10 +78,13 @@ int RunRepair(const std::function<void(const LineHook&)>& repair,
             repair(progress.Hook());
         }
         std::cout << completionMessage() << '\n' << std::flush;
-        return kExitSuccess;
+        // The result is in place, but a script that reads the report must not
+        // take a lost report for success.
+        return std::cout && std::cerr ? kExitSuccess : kExitFailure;
     } catch (const Exception& error) {
-        std::cerr << ExceptionReportText(error.Message()) << '\n' << std::flush;
-        return kExitFailure;
+        return ReportFailure(error.Message());
+    } catch (const std::bad_alloc&) {
+        return ReportFailure("Out of memory");
     }
 }
 

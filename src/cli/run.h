@@ -48,8 +48,10 @@ bool StandardErrorIsTerminal();
 
 // Runs a repair with a progress indication, wiped before anything is printed.
 // Success: completionMessage() (built after the run; it may hold several
-// lines) as the end of standard output, kExitSuccess.
-// A tarvel::Exception: its report text on standard error, kExitFailure.
+// lines) as the end of standard output, kExitSuccess, or kExitFailure when
+// standard output or error could not be written.
+// A tarvel::Exception, or memory running out: its report text on standard
+// error, kExitFailure.
 int RunRepair(const std::function<void(const LineHook&)>& repair,
               const std::function<std::string()>& completionMessage);
 

@@ -18,6 +18,15 @@ constexpr uint8_t kDescriptorEnd = 0x0D;
     RaiseEngineError(kDamagedTable, "Table is damaged: " + what + ".", fileName);
 }
 
+// The width of a field in a 32-byte descriptor. Clipper and FoxPro store a
+// character field's width above 255 with its high byte in the decimal-count
+// byte; dBASE leaves that byte 0 for character fields, so both read alike.
+size_t Width(const Bytes& header, size_t descriptor, char type)
+{
+    const size_t low = header.U8(descriptor + 16);
+    return type == 'C' ? low + 256 * size_t{header.U8(descriptor + 17)} : low;
+}
+
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -77,14 +86,19 @@ void DbfFile::ReadFields(size_t first, size_t descriptorSize, const std::string&
         DbfField field;
         field.name = std::string(header.CString(at, nameSize));
         field.type = static_cast<char>(header.U8(at + (level7 ? 32 : 11)));
-        field.width = header.U8(at + (level7 ? 33 : 16));
+        field.width = level7 ? header.U8(at + 33) : Width(header, at, field.type);
         field.offset = recordOffset;
         if (field.width == 0) Damaged("field " + field.name + " has no width", fileName);
         recordOffset += field.width;
         fields_.push_back(std::move(field));
     }
     if (fields_.empty()) Damaged("it describes no fields", fileName);
-    if (recordOffset > recordLength_) Damaged("the fields are wider than the record", fileName);
+    // Offsets follow from the widths alone, so a layout that does not fill the
+    // record exactly would put later fields at the wrong bytes.
+    if (recordOffset != recordLength_)
+        Damaged("the record length is " + std::to_string(recordLength_) + ", but the deletion flag and the fields take " +
+                    std::to_string(recordOffset),
+                fileName);
 }
 
 std::string_view DbfFile::Record(uint32_t recordNumber) const

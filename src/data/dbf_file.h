@@ -13,14 +13,15 @@ namespace tarvel::dbf {
 struct DbfField {
     std::string name;    // as stored (letter case kept)
     char type = 'C';
-    size_t width = 0;
+    size_t width = 0;    // character fields may be wider than 255 bytes
     size_t offset = 0;   // within the record; byte 0 is the deletion flag
 };
 
 class DbfFile {
 public:
     // Reads the layout of `data`, which must outlive this object; a truncated
-    // or damaged file raises EDBEngineError naming `fileName`.
+    // or damaged file, or one whose fields do not fill its records exactly,
+    // raises EDBEngineError naming `fileName`.
     DbfFile(std::string_view data, const std::string& fileName);
 
     uint32_t RecordCount() const { return recordCount_; }

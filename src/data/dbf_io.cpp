@@ -40,8 +40,10 @@ bool IsRegularFile(const std::string& path)
 HeldFile::HeldFile(const std::string& path, const std::string& missingText)
 {
     auto& calls = sys::SystemCalls();
-    // Not waiting: a named pipe would otherwise hold the open until a writer comes.
-    fd_ = calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+    // Not waiting: a named pipe would otherwise hold the open until a writer
+    // comes. Shared with writers: on Windows the inventory program may keep
+    // the table open for writing (the shared lock below binds line files only).
+    fd_ = calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | sys::kShareWithWriters, 0);
     if (fd_ == sys::kNoHandle) {
         const int err = sys::LastFailure();
         if (sys::IsMissingFile(err)) RaiseEngineError(kNoSuchTable, missingText, path);
@@ -52,7 +54,7 @@ HeldFile::HeldFile(const std::string& path, const std::string& missingText)
     }
     try {
         struct stat info {};
-        if (calls.FileStat(fd_, &info) != 0)
+        if (calls.FileStat(fd_, &info) != 0 || calls.Identify(fd_, identity_) != 0)
             RaiseEngineError(kCannotOpen, "Cannot open the file: " + SystemText(sys::LastFailure()), path);
         // A folder, pipe or device is no table, and a device may never end.
         if (!S_ISREG(info.st_mode))
@@ -87,12 +89,6 @@ HeldFile::HeldFile(const std::string& path, const std::string& missingText)
 }
 
 HeldFile::~HeldFile() { Release(); }
-
-std::string HeldFile::TakeData()
-{
-    Release();
-    return std::move(data_);
-}
 
 void HeldFile::Release()
 {

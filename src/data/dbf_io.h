@@ -1,7 +1,9 @@
 #pragma once
 // File access of the table engine: the table file is held open with a shared
 // lock while the table is open (as a line file open for reading is, so that no
-// line file can be created over it), and files are read whole.
+// line file can be created over it), and files are read whole. On Windows it
+// is held shared with writers, as the inventory program may write it
+// meanwhile; a line file's result can then not be renamed over it.
 
 #include <optional>
 #include <string>
@@ -21,13 +23,14 @@ public:
     HeldFile& operator=(const HeldFile&) = delete;
 
     const std::string& Data() const { return data_; }
-    // Gives up the descriptor and hands over the bytes.
-    std::string TakeData();
+    // The file held, by its identity (taken when it was opened).
+    const sys::FileId& Identity() const { return identity_; }
     // Gives up the descriptor (and so the lock) but keeps the bytes.
     void Release();
 
 private:
     sys::Handle fd_ = sys::kNoHandle;
+    sys::FileId identity_;
     std::string data_;
 };
 

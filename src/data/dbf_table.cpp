@@ -18,12 +18,6 @@ namespace {
     throw EDatabaseError("Index does not exist. Index: " + indexName);
 }
 
-std::string ReadIndexFile(const std::string& path)
-{
-    dbf::HeldFile file(path, "Index file does not exist.");
-    return file.TakeData();
-}
-
 }  // namespace
 
 TableFile::TableFile(const std::string& path, const std::string& indexName)
@@ -50,7 +44,9 @@ TableFile::TableFile(const std::string& path, const std::string& indexName)
 
 void TableFile::CollectOrder(const std::string& indexPath, const std::string& indexName)
 {
-    index_ = ReadIndexFile(indexPath);  // at most 4 GiB, so key offsets fit in 32 bits
+    // Held like the table, so that no result of a run can replace it meanwhile.
+    indexFile_.emplace(indexPath, "Index file does not exist.");
+    index_ = indexFile_->Data();  // at most 4 GiB, so key offsets fit in 32 bits
     try {
         const dbf::MdxFile mdx(index_, indexPath);
         const auto tag = mdx.FindTag(indexName);
@@ -141,6 +137,13 @@ TStringField* TableFile::FindField(std::string_view name) const
     for (const auto& field : fields_)
         if (dbf::SameName(field->FieldName(), name)) return field.get();
     return nullptr;
+}
+
+std::vector<sys::FileId> TableFile::FileIdentities() const
+{
+    std::vector<sys::FileId> ids{table_.Identity()};
+    if (indexFile_) ids.push_back(indexFile_->Identity());
+    return ids;
 }
 
 std::string_view TableFile::CurrentRecord() const

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ public:
 
     // The current record's bytes; empty with no current record.
     std::string_view CurrentRecord() const;
+    // The table file and its index, both held open until the table closes.
+    std::vector<sys::FileId> FileIdentities() const;
     const CodePageConverter& Converter() const { return *converter_; }
 
 private:
@@ -45,7 +48,8 @@ private:
 
     dbf::HeldFile table_;
     std::unique_ptr<dbf::DbfFile> layout_;
-    std::string index_;                   // the .mdx bytes
+    std::optional<dbf::HeldFile> indexFile_;
+    std::string_view index_;              // the .mdx bytes, in indexFile_
     std::unique_ptr<CodePageConverter> converter_;
 
     KeyKind keyKind_ = KeyKind::None;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <random>
+#include <utility>
 
+#include "data/bytestrings.h"
 #include "data/errors.h"
 #include "data/syscalls.h"
 
@@ -20,16 +24,76 @@ constexpr int kOpenForReading = 105;
 constexpr int kInvalidName = 3;
 constexpr int kAccessDenied = 5;
 constexpr int kSharingViolation = 32;
-// A write that took nothing and reported no failure.
-#ifdef _WIN32
-constexpr int kWriteRefused = 29;  // ERROR_WRITE_FAULT
-#else
-constexpr int kWriteRefused = EIO;
-#endif
 
 bool standardHandlesAvailable = true;
 
 [[noreturn]] void FailWith(int failure) { throw EInOutError(sys::InOutCode(failure)); }
+
+// Results being written whose name had nothing behind it: no lock can guard
+// such a name, so this process keeps it as taken until the result is in place
+// or dropped. Known by the folder's identity and the name in it.
+struct TakenName {
+    sys::FileId folder;
+    std::string fileName;
+    const LineFile* owner = nullptr;
+    bool SameName(const TakenName& other) const { return folder == other.folder && fileName == other.fileName; }
+};
+std::vector<TakenName> takenNames;
+
+std::optional<TakenName> TakenNameOf(const std::string& name, const LineFile* owner = nullptr)
+{
+    const std::string folder = ExtractFilePath(name);
+    sys::FileId id;
+    if (sys::SystemCalls().IdentifyPath(folder.empty() ? "." : folder.c_str(), id) != 0) return std::nullopt;
+    return TakenName{id, name.substr(folder.size()), owner};
+}
+
+bool IsTaken(const std::string& name)
+{
+    if (takenNames.empty()) return false;
+    const auto key = TakenNameOf(name);
+    return key && std::any_of(takenNames.begin(), takenNames.end(),
+                              [&](const TakenName& taken) { return taken.SameName(*key); });
+}
+
+// Allocates nothing, so that it can run while memory is short.
+void ReleaseTakenNames(const LineFile* owner) noexcept
+{
+    takenNames.erase(std::remove_if(takenNames.begin(), takenNames.end(),
+                                    [owner](const TakenName& taken) { return taken.owner == owner; }),
+                     takenNames.end());
+}
+
+// The temporary file's name: the result's with ".partial-" and six letters or
+// digits, the result's part cut where the whole would pass the system's limit
+// (at the start of a UTF-8 sequence, so that the name stays one).
+constexpr std::string_view kPartialMark = ".partial-";
+constexpr size_t kUniquePart = 6;
+constexpr size_t kMaxFileName = 255;
+
+std::string TemporaryNameFor(const std::string& name, std::mt19937_64& random)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string folder = ExtractFilePath(name);
+    std::string fileName = name.substr(folder.size());
+    size_t keep = std::min(fileName.size(), kMaxFileName - kPartialMark.size() - kUniquePart);
+    while (keep > 0 && keep < fileName.size() && (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80) --keep;
+    fileName.resize(keep);
+    std::string temporary = folder + fileName;
+    temporary += kPartialMark;
+    for (size_t i = 0; i < kUniquePart; ++i) temporary += kLetters[random() % (sizeof kLetters - 1)];
+    return temporary;
+}
+
+std::mt19937_64& RandomNames()
+{
+    static std::mt19937_64 random = [] {
+        std::random_device device;
+        const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        return std::mt19937_64((static_cast<uint64_t>(device()) << 32) ^ device() ^ now);
+    }();
+    return random;
+}
 
 // The first CR or Ctrl+Z in [begin, end), or end.
 const char* FindLineStop(const char* begin, const char* end)
@@ -54,6 +118,7 @@ void LineFile::Bind(std::string name)
     Release();  // binding never fails; a file still open is let go unwritten
     name_ = std::move(name);
     state_ = State::Closed;
+    identity_.reset();
     standardStream_ = false;
     ResetBuffer();
 }
@@ -66,40 +131,50 @@ void LineFile::Open(State state)
 {
     if (state_ == State::Unbound) throw EInOutError(kNeverBound);
     if (IsOpen()) Close();  // reopening closes the file first, as a text file does
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
     ResetBuffer();
+    identity_.reset();
     standardStream_ = name_.empty();
     if (standardStream_) {
         // Without standard handles the file opens all the same; its first
         // read, move or write-out then fails on the bad handle (code 6).
         const sys::Handle standard = state == State::Reading ? sys::StandardInput() : sys::StandardOutput();
         fd_ = standardHandlesAvailable ? standard : sys::kNoHandle;
-    } else {
+    } else if (state == State::Reading) {
         fd_ = OpenNamed(state);
+    } else {
+        StartResult();
     }
     state_ = state;
 }
 
-sys::Handle LineFile::OpenNamed(State state) const
+sys::Handle LineFile::OpenNamed(State state)
 {
     // The system would stop at a NUL and open a different file than the one named.
     if (name_.find('\0') != std::string::npos) throw EInOutError(kInvalidName);
 
     sys::Calls& calls = sys::SystemCalls();
     const bool writing = state == State::Writing;
-    // No O_TRUNC: an existing output is emptied only once its lock is held, so a
-    // create that meets a reader leaves the file's bytes as they were.
-    // O_NONBLOCK for the open alone: a FIFO with nobody at its other end would
-    // make it wait for ever. Reads and writes wait as usual.
-    const int flags = (writing ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK;
-    const sys::Handle fd = calls.Open(name_.c_str(), flags, 0666);
-    if (fd == sys::kNoHandle) throw EInOutError(sys::OpenFailureCode(sys::LastFailure(), name_));
+    // Writing opens an earlier result only to hold it: it is neither created
+    // nor emptied. O_NONBLOCK for the open alone: a FIFO with nobody at its
+    // other end would make it wait for ever. Reads and writes wait as usual.
+    const int flags = (writing ? O_WRONLY : O_RDONLY) | O_NONBLOCK;
+    const sys::Handle fd = calls.Open(name_.c_str(), flags, 0);
+    if (fd == sys::kNoHandle) {
+        const int err = sys::LastFailure();
+        if (sys::IsNoSuchFile(err) && IsTaken(name_)) throw EInOutError(kSharingViolation);
+        if (sys::IsNoSuchFile(err) && writing) return sys::kNoHandle;  // nothing there yet
+        throw EInOutError(sys::OpenFailureCode(err, name_));
+    }
 
     const auto fail = [&](int code) {
         calls.Close(fd);
         throw EInOutError(code);
     };
     struct stat info {};
-    if (calls.MakeBlocking(fd) != 0 || calls.FileStat(fd, &info) != 0) fail(sys::InOutCode(sys::LastFailure()));
+    sys::FileId id;
+    if (calls.MakeBlocking(fd) != 0 || calls.FileStat(fd, &info) != 0 || calls.Identify(fd, id) != 0)
+        fail(sys::InOutCode(sys::LastFailure()));
     if (S_ISDIR(info.st_mode)) fail(kAccessDenied);  // a folder read as a file
     // "Shared with readers only": readers share a lock, a writer holds it alone.
     if (calls.Lock(fd, writing ? sys::LockKind::Exclusive : sys::LockKind::Shared) != 0) {
@@ -108,8 +183,58 @@ sys::Handle LineFile::OpenNamed(State state) const
         if (!sys::LocksUnsupported(err)) fail(sys::InOutCode(err));
         // A file system without such locks: go on unguarded, as there is nothing to honour.
     }
-    if (writing && S_ISREG(info.st_mode) && calls.Truncate(fd, 0) != 0) fail(sys::InOutCode(sys::LastFailure()));
+    identity_ = id;
+    if (writing && !S_ISREG(info.st_mode)) writeStraight_ = true;
     return fd;
+}
+
+void LineFile::StartResult()
+{
+    writeStraight_ = false;
+    const sys::Handle hold = OpenNamed(State::Writing);
+    if (writeStraight_) {  // a device or pipe: there is nothing to replace
+        fd_ = hold;
+        return;
+    }
+    try {
+        fd_ = CreateTemporary();
+    } catch (...) {
+        if (hold != sys::kNoHandle) sys::SystemCalls().Close(hold);
+        identity_.reset();
+        throw;
+    }
+    holdFd_ = hold;
+    if (hold == sys::kNoHandle) {
+        if (auto key = TakenNameOf(name_, this)) {
+            takenNames.push_back(std::move(*key));
+            nameTaken_ = true;
+        }
+    }
+}
+
+sys::Handle LineFile::CreateTemporary()
+{
+    sys::Calls& calls = sys::SystemCalls();
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string candidate = TemporaryNameFor(name_, RandomNames());
+        const sys::Handle fd = calls.CreateNew(candidate.c_str());
+        if (fd == sys::kNoHandle) {
+            const int err = sys::LastFailure();
+            if (sys::IsAlreadyExists(err)) continue;
+            throw EInOutError(sys::OpenFailureCode(err, name_));
+        }
+        // Locked as an output is, so that no line file reads it before it is whole.
+        if (calls.Lock(fd, sys::LockKind::Exclusive) != 0 && !sys::LocksUnsupported(sys::LastFailure())) {
+            const int err = sys::LastFailure();
+            calls.Close(fd);
+            calls.Remove(candidate.c_str());
+            throw EInOutError(sys::IsLockConflict(err) ? kSharingViolation : sys::InOutCode(err));
+        }
+        temporaryName_ = std::move(candidate);
+        return fd;
+    }
+    throw EInOutError(sys::InOutCode(sys::AlreadyExistsFailure()));
 }
 
 std::string LineFile::ReadLine()
@@ -125,10 +250,11 @@ void LineFile::ReadLine(std::string& line)
     line.clear();
     for (;;) {
         if (pos_ == end_ && (endMark_ || !Refill())) return;  // the end mark stays
-        const char* begin = buffer_ + pos_;
-        const char* stop = FindLineStop(begin, buffer_ + end_);
+        const char* buffer = buffer_.get();
+        const char* begin = buffer + pos_;
+        const char* stop = FindLineStop(begin, buffer + end_);
         line.append(begin, stop);
-        pos_ = static_cast<size_t>(stop - buffer_);
+        pos_ = static_cast<size_t>(stop - buffer);
         if (pos_ == end_) continue;
         if (*stop == kCtrlZ) return;  // never passed over
         ++pos_;  // the CR; an LF right after it belongs to the line end
@@ -164,6 +290,7 @@ void LineFile::Close()
 {
     if (!IsOpen()) throw EInOutError(kNotOpen);
     if (state_ == State::Writing) FlushBuffer();  // on failure the file stays open
+    if (!temporaryName_.empty()) return PutResultInPlace();
     const sys::Handle fd = fd_;
     const bool ownsFd = !standardStream_;  // a standard stream stays open
     state_ = State::Closed;
@@ -172,9 +299,51 @@ void LineFile::Close()
     if (ownsFd && sys::SystemCalls().Close(fd) != 0) FailWith(sys::LastFailure());
 }
 
+// Every step that can fail comes before the rename; once the result has its
+// name, nothing is left that could make the run fail. Both files are closed
+// before the rename, as a system may refuse to rename open files; the earlier
+// result, let go at that moment, is still the one behind the name until the
+// rename replaces it in one step.
+void LineFile::PutResultInPlace()
+{
+    sys::Calls& calls = sys::SystemCalls();
+    const auto fail = [&](int err) {
+        DropResult();
+        FailWith(err);
+    };
+    if (calls.FlushToDisk(fd_) != 0) fail(sys::LastFailure());
+    const sys::Handle fd = std::exchange(fd_, sys::kNoHandle);
+    if (calls.Close(fd) != 0) fail(sys::LastFailure());
+    // With nothing there before, whatever came since is not replaced.
+    const auto mode = holdFd_ != sys::kNoHandle ? sys::RenameMode::Replace : sys::RenameMode::NoReplace;
+    if (holdFd_ != sys::kNoHandle) calls.Close(std::exchange(holdFd_, sys::kNoHandle));
+    if (calls.Rename(temporaryName_.c_str(), name_.c_str(), mode) != 0) {
+        const int err = sys::LastFailure();
+        DropResult();
+        throw EInOutError(sys::IsAlreadyExists(err) ? kSharingViolation : sys::InOutCode(err));
+    }
+    temporaryName_.clear();
+    DropResult();  // lets the name go; the temporary file is the result now
+}
+
+void LineFile::DropResult() noexcept
+{
+    sys::Calls& calls = sys::SystemCalls();
+    if (fd_ != sys::kNoHandle) calls.Close(fd_);
+    fd_ = sys::kNoHandle;
+    if (!temporaryName_.empty()) calls.Remove(temporaryName_.c_str());
+    temporaryName_.clear();
+    if (holdFd_ != sys::kNoHandle) calls.Close(holdFd_);
+    holdFd_ = sys::kNoHandle;
+    if (nameTaken_) ReleaseTakenNames(this);
+    nameTaken_ = false;
+    state_ = State::Closed;
+    ResetBuffer();
+}
+
 bool LineFile::Refill()
 {
-    const ssize_t count = sys::SystemCalls().Read(fd_, buffer_, kBufferSize);
+    const ssize_t count = sys::SystemCalls().Read(fd_, buffer_.get(), kBufferSize);
     if (count < 0 && !sys::IsBrokenPipe(sys::LastFailure())) FailWith(sys::LastFailure());  // a broken pipe is the end
     pos_ = 0;
     end_ = count > 0 ? static_cast<size_t>(count) : 0;
@@ -187,7 +356,7 @@ void LineFile::Append(const char* data, size_t count)
     while (count > 0) {
         if (pos_ == kBufferSize) FlushBuffer();  // a block left by a failed write-out
         const size_t part = std::min(count, kBufferSize - pos_);
-        std::memcpy(buffer_ + pos_, data, part);
+        std::memcpy(buffer_.get() + pos_, data, part);
         pos_ += part;
         data += part;
         count -= part;
@@ -199,11 +368,11 @@ void LineFile::FlushBuffer()
 {
     size_t written = 0;
     while (written < pos_) {
-        const ssize_t count = sys::SystemCalls().Write(fd_, buffer_ + written, pos_ - written);
+        const ssize_t count = sys::SystemCalls().Write(fd_, buffer_.get() + written, pos_ - written);
         if (count <= 0) {
-            const int err = count < 0 ? sys::LastFailure() : kWriteRefused;
+            const int err = count < 0 ? sys::LastFailure() : sys::WriteRefusedFailure();
             // Keep what did not go out, so that nothing is written twice.
-            std::memmove(buffer_, buffer_ + written, pos_ - written);
+            std::memmove(buffer_.get(), buffer_.get() + written, pos_ - written);
             pos_ -= written;
             FailWith(err);
         }
@@ -214,6 +383,7 @@ void LineFile::FlushBuffer()
 
 void LineFile::Release() noexcept
 {
+    if (!temporaryName_.empty()) return DropResult();
     if (IsOpen() && !standardStream_ && fd_ != sys::kNoHandle) sys::SystemCalls().Close(fd_);
     if (IsOpen()) state_ = State::Closed;
     fd_ = sys::kNoHandle;
@@ -227,5 +397,29 @@ void LineFile::ResetBuffer()
 }
 
 void TextSeek(LineFile& file, int32_t position) { file.Seek(position); }
+
+void RefuseResultAmongInputs(const LineFile& result, std::initializer_list<const LineFile*> inputs,
+                             const std::vector<sys::FileId>& otherInputs)
+{
+    RefuseResultAmongInputs(result.Identity(), inputs, otherInputs);
+}
+
+std::optional<sys::FileId> IdentityOfName(const std::string& name)
+{
+    sys::FileId id;
+    if (sys::SystemCalls().IdentifyPath(name.c_str(), id) == 0) return id;
+    const int err = sys::LastFailure();
+    if (sys::IsMissingFile(err)) return std::nullopt;
+    throw EInOutError(sys::InOutCode(err));
+}
+
+void RefuseResultAmongInputs(const std::optional<sys::FileId>& id, std::initializer_list<const LineFile*> inputs,
+                             const std::vector<sys::FileId>& otherInputs)
+{
+    if (!id) return;  // nothing there before the run: no input can be it
+    bool same = std::find(otherInputs.begin(), otherInputs.end(), *id) != otherInputs.end();
+    for (const LineFile* input : inputs) same = same || (input->IsOpen() && input->Identity() == id);
+    if (same) throw EInOutError(kSharingViolation);
+}
 
 }  // namespace tarvel

@@ -1,13 +1,25 @@
 #pragma once
 // Line files: text files read and written one line at a time through a
-// 128-byte buffer. Lines are bytes; CR ends a line on reading (an LF right
-// after it belongs to the line end), LF alone is an ordinary byte, the first
-// Ctrl+Z ends the data, and written lines end in CR LF. Every failure raises
+// buffer. Lines are bytes; CR ends a line on reading (an LF right after it
+// belongs to the line end), LF alone is an ordinary byte, the first Ctrl+Z
+// ends the data, and written lines end in CR LF. Every failure raises
 // EInOutError at once.
+//
+// A created file is a result: it appears whole or not at all. Its lines go
+// into a new file beside it ("NAME.partial-XXXXXX"), which a successful Close
+// flushes to the disk and renames over NAME; a line file let go without Close
+// removes it, so NAME keeps what it held before the run. While the run writes,
+// NAME stays held as an open output is: an earlier result is kept open under
+// an exclusive lock, and a name with nothing behind it yet is known to this
+// process as taken.
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/syscalls.h"
 
@@ -15,21 +27,23 @@ namespace tarvel {
 
 class LineFile {
 public:
-    static constexpr size_t kBufferSize = 128;
+    // One read or write-out call per block of this size (fewer at a line
+    // file's end). With results written whole, the size decides speed only.
+    static constexpr size_t kBufferSize = 64 * 1024;
 
     LineFile() = default;
     LineFile(const LineFile&) = delete;
     LineFile& operator=(const LineFile&) = delete;
     // A line file still open here was left by a failed run: it is released
-    // without writing out its buffer.
+    // without writing out its buffer, and a result being written is dropped.
     ~LineFile();
 
     // Stores the name and resets the file to closed; touches no file.
     void Bind(std::string name);
     // Opens the existing file for reading (an empty name: standard input).
     void OpenRead();
-    // Creates the file or empties an existing one, for writing (an empty
-    // name: standard output).
+    // Starts the result of that name for writing (an empty name: standard
+    // output; a device or pipe is written straight). The name is held from here on.
     void Create();
     // Delivers the next line and moves past its line end.
     std::string ReadLine();
@@ -41,17 +55,27 @@ public:
     void WriteLine(std::string_view text);
     // Moves a file open for reading to a byte position and drops the buffer.
     void Seek(int32_t position);
-    // Writes out what waits (when writing) and closes the system file.
+    // Writes out what waits (when writing) and closes the system file; a
+    // result is then flushed to the disk and put in place under its name.
     void Close();
 
     const std::string& Name() const { return name_; }
     bool IsOpen() const { return state_ == State::Reading || state_ == State::Writing; }
+    // The file read, or the earlier result held while writing; nothing for a
+    // standard stream and for a result whose name had nothing behind it.
+    const std::optional<sys::FileId>& Identity() const { return identity_; }
+    // The file the lines go into until Close (empty when written straight).
+    const std::string& TemporaryName() const { return temporaryName_; }
 
 private:
     enum class State { Unbound, Closed, Reading, Writing };
 
     void Open(State state);  // the common part of OpenRead and Create
-    sys::Handle OpenNamed(State state) const;  // the file, locked (and emptied for writing)
+    sys::Handle OpenNamed(State state);  // the file, locked; kNoHandle for a result not there yet
+    void StartResult();     // holds the name and creates the temporary file
+    sys::Handle CreateTemporary();  // the temporary file beside the name, locked
+    void PutResultInPlace();  // flush, close, rename; drops the result on failure
+    void DropResult() noexcept;  // removes the temporary file, lets the name go
     bool Refill();          // false at the physical end (the end mark is set)
     void Append(const char* data, size_t count);
     void FlushBuffer();     // writes out buffer_[0, pos_)
@@ -61,12 +85,30 @@ private:
     std::string name_;
     State state_ = State::Unbound;
     sys::Handle fd_ = sys::kNoHandle;
+    sys::Handle holdFd_ = sys::kNoHandle;  // writing: the earlier result, kept open and locked
+    bool nameTaken_ = false;  // writing: the name, with nothing behind it, is known as taken
+    bool writeStraight_ = false;  // writing: into a device or pipe, with no temporary file
+    std::string temporaryName_;
+    std::optional<sys::FileId> identity_;
     bool standardStream_ = false;
     bool endMark_ = false;   // the system file yielded no more data
     size_t pos_ = 0;         // reading: next byte to deliver; writing: bytes waiting
     size_t end_ = 0;         // reading: bytes valid in buffer_
-    char buffer_[kBufferSize] = {};
+    std::unique_ptr<char[]> buffer_;  // kBufferSize bytes, made at the first open
 };
+
+// Refuses, with I/O error 32, a result that is one of the files its run reads
+// (the same file under another name, through a link, included): writing it
+// would replace an input of the run. Called before the first line is written.
+void RefuseResultAmongInputs(const LineFile& result, std::initializer_list<const LineFile*> inputs,
+                             const std::vector<sys::FileId>& otherInputs = {});
+// The same for a result known by the identity of what its name holds now.
+void RefuseResultAmongInputs(const std::optional<sys::FileId>& result, std::initializer_list<const LineFile*> inputs,
+                             const std::vector<sys::FileId>& otherInputs = {});
+
+// The file a name leads to (links followed); nothing when there is none.
+// Any other failure raises the I/O error: without it files cannot be told apart.
+std::optional<sys::FileId> IdentityOfName(const std::string& name);
 
 // Moves a line file open for reading back to a byte position (the repairs pass 0).
 void TextSeek(LineFile& file, int32_t position);

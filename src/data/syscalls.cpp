@@ -22,6 +22,7 @@ Calls* ReplaceSystemCalls(Calls* calls)
 #ifndef _WIN32
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -45,7 +46,8 @@ auto RetryInterrupted(Call call)
 
 Handle Calls::Open(const char* path, int flags, mode_t mode)
 {
-    return RetryInterrupted([&] { return ::open(path, flags | O_CLOEXEC, mode); });
+    const int systemFlags = (flags & ~kShareWithWriters) | O_CLOEXEC;
+    return RetryInterrupted([&] { return ::open(path, systemFlags, mode); });
 }
 
 ssize_t Calls::Read(Handle fd, void* buffer, size_t count)
@@ -62,11 +64,6 @@ off_t Calls::Seek(Handle fd, off_t offset, int whence) { return ::lseek(fd, offs
 
 // Not retried on EINTR: on Linux the descriptor is gone after close() returns.
 int Calls::Close(Handle fd) { return ::close(fd); }
-
-int Calls::Truncate(Handle fd, off_t length)
-{
-    return RetryInterrupted([&] { return ::ftruncate(fd, length); });
-}
 
 int Calls::Stat(const char* path, struct stat* info) { return ::stat(path, info); }
 
@@ -87,6 +84,62 @@ int Calls::Lock(Handle fd, LockKind kind)
     range.l_len = 0;  // to the end of the file, however it grows
     range.l_pid = 0;  // required for open-file-description locks
     return ::fcntl(fd, F_OFD_SETLK, &range);
+}
+
+Handle Calls::CreateNew(const char* path)
+{
+    return RetryInterrupted([&] { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+}
+
+int Calls::FlushToDisk(Handle fd)
+{
+    return RetryInterrupted([&] { return ::fsync(fd); });
+}
+
+int Calls::Rename(const char* from, const char* to, RenameMode mode)
+{
+    if (mode == RenameMode::Replace) return ::rename(from, to);
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A file system without the flag: a second name that cannot replace
+    // anything, then the first one dropped.
+    if (::link(from, to) == 0) {
+        ::unlink(from);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return -1;
+    // Nor hard links (such as FAT): look first, then rename.
+    struct stat info {};
+    if (::lstat(to, &info) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+int Calls::Remove(const char* path) { return ::unlink(path); }
+
+namespace {
+FileId IdOf(const struct stat& info)
+{
+    return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+}  // namespace
+
+int Calls::Identify(Handle fd, FileId& id)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return -1;
+    id = IdOf(info);
+    return 0;
+}
+
+int Calls::IdentifyPath(const char* path, FileId& id)
+{
+    struct stat info {};
+    if (::stat(path, &info) != 0) return -1;
+    id = IdOf(info);
+    return 0;
 }
 
 int LastFailure() { return errno; }
@@ -135,21 +188,21 @@ bool LocksUnsupported(int errnoValue)
 // Advisory locks, not the opening itself, keep readers and writers apart.
 bool IsSharingViolation(int) { return false; }
 
+bool IsNoSuchFile(int errnoValue) { return errnoValue == ENOENT; }
+
 bool IsMissingFile(int errnoValue) { return errnoValue == ENOENT || errnoValue == ENOTDIR; }
 
+bool IsAlreadyExists(int errnoValue) { return errnoValue == EEXIST; }
+
+int AlreadyExistsFailure() { return EEXIST; }
+
 bool IsBrokenPipe(int errnoValue) { return errnoValue == EPIPE; }
+
+int WriteRefusedFailure() { return EIO; }
 
 std::string FailureText(int errnoValue) { return std::strerror(errnoValue); }
 
 std::filesystem::path FileSystemPath(std::string_view name) { return std::filesystem::path(name); }
-
-std::optional<bool> SameFile(const std::string& a, const std::string& b)
-{
-    struct stat first {}, second {};
-    if (SystemCalls().Stat(a.c_str(), &first) != 0 || SystemCalls().Stat(b.c_str(), &second) != 0)
-        return std::nullopt;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
 
 }  // namespace tarvel::sys
 

@@ -2,8 +2,8 @@
 // The seam between the data layer and the operating system. Every system call
 // of the line-file and table layers goes through SystemCalls() so that a test
 // can put a replacement in place and make any call fail with any code. The
-// calls keep the POSIX convention on both systems: -1 (or a negative count) on
-// failure, with the failure's code in LastFailure(): errno on POSIX, the
+// calls keep the POSIX convention on both systems: -1 (or a negative count)
+// on failure, with the failure's code in LastFailure(): errno on POSIX, the
 // system's own error code (GetLastError) on Windows.
 //
 // File names are UTF-8 on both systems; the Windows calls take them as UTF-16
@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <fcntl.h>
@@ -43,27 +42,64 @@ constexpr Handle kNoHandle = -1;
 
 enum class LockKind { Shared, Exclusive };
 
+// Open flag: the file is read while other programs may write it (the table,
+// which the inventory program may hold open). Only Windows heeds it.
+constexpr int kShareWithWriters = 0x10000000;
+
+// What makes a file the same file under every name it has (hard links, other
+// spellings, symbolic links followed): here the device and the inode; on
+// Windows the volume serial number and the file index.
+struct FileId {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FileId& other) const { return volume == other.volume && index == other.index; }
+    bool operator!=(const FileId& other) const { return !(*this == other); }
+};
+
+// Whether a rename may replace a file that has the new name already.
+enum class RenameMode { Replace, NoReplace };
+
 class Calls {
 public:
     virtual ~Calls() = default;
-    // flags: O_RDONLY, or O_WRONLY | O_CREAT (with O_NONBLOCK, O_CLOEXEC on
-    // POSIX). On Windows a reader shares the file with readers only, and so
-    // does a writer; a conflict fails with the sharing violation (32).
+    // flags: O_RDONLY or O_WRONLY (with O_NONBLOCK, O_CLOEXEC on POSIX). On
+    // Windows a reader shares the file with readers only, and so does a
+    // writer; a conflict fails with the sharing violation (32). A reader with
+    // kShareWithWriters shares it with writers too.
     virtual Handle Open(const char* path, int flags, mode_t mode);
-    virtual ssize_t Read(Handle file, void* buffer, size_t count);
-    virtual ssize_t Write(Handle file, const void* buffer, size_t count);
-    virtual off_t Seek(Handle file, off_t offset, int whence);
-    virtual int Close(Handle file);
-    virtual int Truncate(Handle file, off_t length);
-    // Only the kind of file (S_ISDIR, S_ISREG) and st_size are filled on Windows.
+    virtual ssize_t Read(Handle fd, void* buffer, size_t count);
+    virtual ssize_t Write(Handle fd, const void* buffer, size_t count);
+    virtual off_t Seek(Handle fd, off_t offset, int whence);
+    virtual int Close(Handle fd);
+    // Only the kind of file (S_ISDIR, S_ISREG, S_ISFIFO) and st_size are filled on Windows.
     virtual int Stat(const char* path, struct stat* info);
-    virtual int FileStat(Handle file, struct stat* info);
+    virtual int FileStat(Handle fd, struct stat* info);
     // Clears O_NONBLOCK from the descriptor's flags (fcntl F_SETFL); nothing on Windows.
-    virtual int MakeBlocking(Handle file);
+    virtual int MakeBlocking(Handle fd);
     // Open-file-description lock over the whole file, not waiting (fcntl
     // F_OFD_SETLK). A conflicting lock fails with EAGAIN or EACCES. On Windows
-    // the share mode of Open does this, and Lock does nothing.
-    virtual int Lock(Handle file, LockKind kind);
+    // the share modes of Open and CreateNew do this, and Lock does nothing.
+    virtual int Lock(Handle fd, LockKind kind);
+
+    // The operations a result is written through: a new file beside it, made
+    // durable, then given the result's name in one step.
+
+    // Creates a file that must not exist yet, open for writing (IsAlreadyExists
+    // when the name is taken); permissions as for any new file.
+    virtual Handle CreateNew(const char* path);
+    // Waits until what was written to the file is on the disk (fsync;
+    // FlushFileBuffers on Windows).
+    virtual int FlushToDisk(Handle fd);
+    // Gives the file `from` the name `to` in one step: whoever opens `to` finds
+    // either the old file or the new one. NoReplace fails (IsAlreadyExists)
+    // when `to` exists; Replace puts the new file in the place of the old one
+    // (MoveFileExW with MOVEFILE_REPLACE_EXISTING on Windows).
+    virtual int Rename(const char* from, const char* to, RenameMode mode);
+    // Removes the name of a file.
+    virtual int Remove(const char* path);
+    // The identity of an open file, and of the file a name leads to (links followed).
+    virtual int Identify(Handle fd, FileId& id);
+    virtual int IdentifyPath(const char* path, FileId& id);
 };
 
 // The calls in force.
@@ -98,18 +134,22 @@ bool IsLockConflict(int failure);
 bool LocksUnsupported(int failure);
 // True when a failed Open met a file that another program holds (Windows).
 bool IsSharingViolation(int failure);
-// True when a failed Open found no such file or folder.
+// True when the file of a name is not there (its folder may be there).
+bool IsNoSuchFile(int failure);
+// True when a name leads nowhere: no such file, or no such folder on its way.
 bool IsMissingFile(int failure);
+// True when CreateNew or a Rename without replacing met a name that is taken.
+bool IsAlreadyExists(int failure);
+// The failure of a name that stays taken however often a new one is tried.
+int AlreadyExistsFailure();
 // True when a failed Read met a pipe whose writer has gone: the end of data.
 bool IsBrokenPipe(int failure);
+// The failure of a write that took nothing and reported no failure.
+int WriteRefusedFailure();
 // The system's text for a failure, in English where the system has it.
 std::string FailureText(int failure);
 
 // The path object of a UTF-8 file name, for std::filesystem.
 std::filesystem::path FileSystemPath(std::string_view name);
-// Whether two names denote the same file (the same device and inode; on
-// Windows the same volume serial number and file index), following links;
-// nothing when either cannot be looked at.
-std::optional<bool> SameFile(const std::string& a, const std::string& b);
 
 }  // namespace tarvel::sys

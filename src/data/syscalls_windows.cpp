@@ -48,7 +48,8 @@ Handle Calls::Open(const char* path, int flags, mode_t)
     // may, since it shares with readers only.
     const DWORD access = writing ? GENERIC_WRITE : GENERIC_READ;
     const DWORD creation = writing && (flags & O_CREAT) ? OPEN_ALWAYS : OPEN_EXISTING;
-    HANDLE file = CreateFileW(name.c_str(), access, FILE_SHARE_READ, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD sharing = FILE_SHARE_READ | (!writing && (flags & kShareWithWriters) ? FILE_SHARE_WRITE : 0);
+    HANDLE file = CreateFileW(name.c_str(), access, sharing, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Failed(kNoHandle);
     return reinterpret_cast<Handle>(file);
 }
@@ -87,15 +88,6 @@ int Calls::Close(Handle file)
     return CloseHandle(AsHandle(file)) ? 0 : Failed(-1);
 }
 
-int Calls::Truncate(Handle file, off_t length)
-{
-    LARGE_INTEGER distance{};
-    distance.QuadPart = length;
-    if (!SetFilePointerEx(AsHandle(file), distance, nullptr, FILE_BEGIN) || !SetEndOfFile(AsHandle(file)))
-        return Failed(-1);
-    return 0;
-}
-
 int Calls::Stat(const char* path, struct stat* info)
 {
     std::wstring name;
@@ -116,7 +108,7 @@ int Calls::FileStat(Handle file, struct stat* info)
     const DWORD type = GetFileType(AsHandle(file));
     if (type != FILE_TYPE_DISK) {
         if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return Failed(-1);
-        info->st_mode = type == FILE_TYPE_PIPE ? _S_IFIFO : _S_IFCHR;
+        info->st_mode = type == FILE_TYPE_PIPE ? _S_IFIFO : _S_IFCHR;  // written straight, never replaced
         return 0;
     }
     BY_HANDLE_FILE_INFORMATION data{};
@@ -130,6 +122,75 @@ int Calls::FileStat(Handle file, struct stat* info)
 int Calls::MakeBlocking(Handle) { return 0; }
 
 int Calls::Lock(Handle, LockKind) { return 0; }
+
+// Shared with readers only, as every writer: no line file reads it before it is whole.
+Handle Calls::CreateNew(const char* path)
+{
+    std::wstring name;
+    if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, kNoHandle);
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Failed(kNoHandle);
+    return reinterpret_cast<Handle>(file);
+}
+
+int Calls::FlushToDisk(Handle file)
+{
+    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, -1);
+    return FlushFileBuffers(AsHandle(file)) ? 0 : Failed(-1);
+}
+
+int Calls::Rename(const char* from, const char* to, RenameMode mode)
+{
+    std::wstring source, target;
+    if (!SystemFileName(from, source) || !SystemFileName(to, target)) return FailedWith(ERROR_INVALID_NAME, -1);
+    // Write-through: the call returns once the new name is on the disk.
+    DWORD flags = MOVEFILE_WRITE_THROUGH;
+    if (mode == RenameMode::Replace) flags |= MOVEFILE_REPLACE_EXISTING;
+    return MoveFileExW(source.c_str(), target.c_str(), flags) ? 0 : Failed(-1);
+}
+
+int Calls::Remove(const char* path)
+{
+    std::wstring name;
+    if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, -1);
+    return DeleteFileW(name.c_str()) ? 0 : Failed(-1);
+}
+
+namespace {
+FileId IdOf(const BY_HANDLE_FILE_INFORMATION& data)
+{
+    return FileId{data.dwVolumeSerialNumber, (uint64_t{data.nFileIndexHigh} << 32) | data.nFileIndexLow};
+}
+}  // namespace
+
+int Calls::Identify(Handle file, FileId& id)
+{
+    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, -1);
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (!GetFileInformationByHandle(AsHandle(file), &data)) return Failed(-1);
+    id = IdOf(data);
+    return 0;
+}
+
+int Calls::IdentifyPath(const char* path, FileId& id)
+{
+    std::wstring name;
+    if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, -1);
+    // No access asked for and every sharing allowed: a file open elsewhere is
+    // looked at all the same. Backup semantics lets a folder open too; links
+    // are followed.
+    HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Failed(-1);
+    BY_HANDLE_FILE_INFORMATION data{};
+    const bool known = GetFileInformationByHandle(file, &data) != 0;
+    const int failure = known ? 0 : static_cast<int>(GetLastError());
+    CloseHandle(file);
+    if (!known) return FailedWith(static_cast<DWORD>(failure), -1);
+    id = IdOf(data);
+    return 0;
+}
 
 int LastFailure() { return lastFailure; }
 void SetLastFailure(int code) { lastFailure = code; }
@@ -159,9 +220,17 @@ bool LocksUnsupported(int failure) { return failure == ERROR_NOT_SUPPORTED || fa
 
 bool IsSharingViolation(int failure) { return failure == ERROR_SHARING_VIOLATION || failure == ERROR_LOCK_VIOLATION; }
 
+bool IsNoSuchFile(int failure) { return failure == ERROR_FILE_NOT_FOUND; }
+
 bool IsMissingFile(int failure) { return failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND; }
 
+bool IsAlreadyExists(int failure) { return failure == ERROR_FILE_EXISTS || failure == ERROR_ALREADY_EXISTS; }
+
+int AlreadyExistsFailure() { return ERROR_FILE_EXISTS; }
+
 bool IsBrokenPipe(int failure) { return failure == ERROR_BROKEN_PIPE; }
+
+int WriteRefusedFailure() { return ERROR_WRITE_FAULT; }
 
 std::string FailureText(int failure)
 {
@@ -183,34 +252,6 @@ std::string FailureText(int failure)
 std::filesystem::path FileSystemPath(std::string_view name)
 {
     return std::filesystem::path(WideFromUtf8(name));
-}
-
-namespace {
-// The volume serial number and file index of a file, links followed.
-std::optional<BY_HANDLE_FILE_INFORMATION> Identity(const std::string& path)
-{
-    std::wstring name;
-    if (!SystemFileName(path.c_str(), name)) return std::nullopt;
-    // No access asked for and every sharing allowed: a file open elsewhere is
-    // looked at all the same. Backup semantics lets a folder open too.
-    HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION data{};
-    const bool known = GetFileInformationByHandle(file, &data) != 0;
-    CloseHandle(file);
-    if (!known) return std::nullopt;
-    return data;
-}
-}  // namespace
-
-std::optional<bool> SameFile(const std::string& a, const std::string& b)
-{
-    const auto first = Identity(a);
-    const auto second = Identity(b);
-    if (!first || !second) return std::nullopt;
-    return first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
-           first->nFileIndexHigh == second->nFileIndexHigh && first->nFileIndexLow == second->nFileIndexLow;
 }
 
 }  // namespace tarvel::sys

@@ -54,4 +54,9 @@ TField& TTable::FieldByName(const std::string& fieldName)
 
 void TTable::Close() { file_.reset(); }
 
+std::vector<sys::FileId> TTable::FileIdentities() const
+{
+    return file_ ? file_->FileIdentities() : std::vector<sys::FileId>{};
+}
+
 }  // namespace tarvel

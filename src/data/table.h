@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "data/syscalls.h"
 
 namespace tarvel {
 
@@ -73,6 +76,8 @@ public:
     bool FindKey(const std::string& key);
     TField& FieldByName(const std::string& fieldName);
     void Close();
+    // The files an open table reads (the table and its index); none when closed.
+    std::vector<sys::FileId> FileIdentities() const;
 
 private:
     std::string name_;

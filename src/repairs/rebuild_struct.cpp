@@ -8,7 +8,7 @@
 #include "data/bytestrings.h"
 #include "data/errors.h"
 #include "data/linefile.h"
-#include "data/syscalls.h"
+#include "repairs/repair_output.h"
 #include "repairs/second_input_index.h"
 #include "repairs/struct_index.h"
 
@@ -18,17 +18,17 @@ namespace {
 
 constexpr int kSharingViolation = 32;
 
-// True when both names denote the same file: the same file by the system's
-// identity when both exist (another spelling of a path is caught too),
-// otherwise the same bytes.
+// True when both names denote the same file (another spelling of a path or a
+// link is caught too).
 bool SameFile(const std::string& a, const std::string& b)
 {
-    const std::optional<bool> same = sys::SameFile(a, b);
-    return same ? *same : a == b;
+    const auto first = IdentityOfName(a);
+    if (!first) return false;
+    return IdentityOfName(b) == first;
 }
 
-// Creating the output first would empty an old outline that is the output
-// itself, the user's only copy; refuse before any file is touched.
+// The output would replace an old outline that is the output itself, the
+// user's only copy; refuse, naming it, before any file is touched.
 void RefuseOldFileAsOutput(const std::string& oldStructName, const std::string& outputName)
 {
     if (SameFile(oldStructName, outputName))
@@ -68,25 +68,31 @@ std::string StructOutputName(const std::string& imageName) { return ExtractFileP
 void RebuildStruct(const std::string& imageName, const std::string& oldStructName,
                    const LineHook& afterLine)
 {
+    FileOutput output;
+    RebuildStructTo(imageName, oldStructName, output, afterLine);
+}
+
+void RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
+                     RepairOutput& output, const LineHook& afterLine)
+{
     const std::string outputName = StructOutputName(imageName);
     const bool oldFileInUse = !Trim(oldStructName).empty();
     if (oldFileInUse) RefuseOldFileAsOutput(oldStructName, outputName);
 
-    LineFile output;
     LineFile input;
     LineFile oldFile;
     // The old outline is read once, at the first line that needs it, into an
     // index that gives the first line containing a name.
     SecondInputIndex<StructIndex> oldLines(oldFile);
-    output.Bind(outputName);
     input.Bind(imageName);
 
     input.OpenRead();
-    output.Create();
+    output.Create(outputName);
     if (oldFileInUse) {
         oldFile.Bind(oldStructName);
         oldFile.OpenRead();
     }
+    output.RefuseAmongInputs({&input, &oldFile});
 
     int64_t previousLevel = -1;
     int64_t offset = 0;

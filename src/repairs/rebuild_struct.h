@@ -12,7 +12,12 @@ namespace tarvel {
 
 std::string StructOutputName(const std::string& imageName);
 
+class RepairOutput;
+
 void RebuildStruct(const std::string& imageName, const std::string& oldStructName,
                    const LineHook& afterLine);
+// The same with the result's lines going to output.
+void RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
+                     RepairOutput& output, const LineHook& afterLine);
 
 }  // namespace tarvel

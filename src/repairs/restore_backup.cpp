@@ -4,6 +4,7 @@
 
 #include "data/linefile.h"
 #include "repairs/backup_index.h"
+#include "repairs/repair_output.h"
 #include "repairs/second_input_index.h"
 
 namespace tarvel {
@@ -42,16 +43,22 @@ std::string RestoreBackupOutputName(const std::string& imageName) { return image
 void RestoreFromBackup(const std::string& imageName, const std::string& backupName,
                        const LineHook& afterLine)
 {
-    LineFile output;
+    FileOutput output;
+    RestoreFromBackupTo(imageName, backupName, output, afterLine);
+}
+
+void RestoreFromBackupTo(const std::string& imageName, const std::string& backupName,
+                         RepairOutput& output, const LineHook& afterLine)
+{
     LineFile input;
     LineFile backup;
-    output.Bind(RestoreBackupOutputName(imageName));
     input.Bind(imageName);
     backup.Bind(backupName);
 
     backup.OpenRead();
     input.OpenRead();
-    output.Create();
+    output.Create(RestoreBackupOutputName(imageName));
+    output.RefuseAmongInputs({&input, &backup});
 
     SecondInputIndex<BackupIndex> backupLines(backup);
     std::string line;

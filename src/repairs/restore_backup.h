@@ -14,7 +14,12 @@ using LineHook = std::function<void()>;
 
 std::string RestoreBackupOutputName(const std::string& imageName);
 
+class RepairOutput;
+
 void RestoreFromBackup(const std::string& imageName, const std::string& backupName,
                        const LineHook& afterLine);
+// The same with the result's lines going to output.
+void RestoreFromBackupTo(const std::string& imageName, const std::string& backupName,
+                         RepairOutput& output, const LineHook& afterLine);
 
 }  // namespace tarvel

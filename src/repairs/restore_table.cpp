@@ -4,6 +4,7 @@
 #include "data/linefile.h"
 #include "data/errors.h"
 #include "data/table.h"
+#include "repairs/repair_output.h"
 #include "repairs/table_index.h"
 
 #include <cstdint>
@@ -185,32 +186,36 @@ private:
 };
 
 // The UNO of the first group in index order that confirms a line its own
-// group does not confirm; false when none does or the line needs no fixing.
-bool FindConfirmingGroup(TTable& table, TableGroups& groups, const std::string& attributeName,
-                         const LinePieces& pieces, std::string& groupUno)
+// group does not confirm, in groupUno when the decision is Fixed.
+TableLineDecision FindConfirmingGroup(TTable& table, TableGroups& groups, const std::string& attributeName,
+                                      const LinePieces& pieces, std::string& groupUno)
 {
     const TableIndex* index = groups.Index();
     if (!index) {
         const bool needsFixing = !OwnGroupConfirms(table, attributeName, pieces);
-        return SecondPass(table, attributeName, pieces, needsFixing, groupUno);
+        // The whole table is walked also for a confirmed line, as the step by step repair does.
+        const bool found = SecondPass(table, attributeName, pieces, needsFixing, groupUno);
+        if (!needsFixing) return TableLineDecision::Confirmed;
+        return found ? TableLineDecision::Fixed : TableLineDecision::Unconfirmed;
     }
-    if (groups.OwnGroupConfirms(pieces)) return false;
+    if (groups.OwnGroupConfirms(pieces)) return TableLineDecision::Confirmed;
     const std::string* uno = index->ConfirmingGroup(pieces.inventoryNumber);
-    if (!uno) return false;
+    if (!uno) return TableLineDecision::Unconfirmed;
     groupUno = *uno;
-    return true;
+    return TableLineDecision::Fixed;
 }
 
-// Decides one line and fixes it in place; true when it was fixed.
-bool FixLine(TTable& table, TableGroups& groups, const std::string& attributeName, std::string& line)
+// Decides one line and fixes it in place.
+TableLineDecision FixLine(TTable& table, TableGroups& groups, const std::string& attributeName, std::string& line)
 {
     LinePieces pieces;
-    if (!CutLine(line, pieces)) return false;
+    if (!CutLine(line, pieces)) return TableLineDecision::NotConsulted;
     std::string groupUno;
-    if (!FindConfirmingGroup(table, groups, attributeName, pieces, groupUno)) return false;
+    const TableLineDecision decision = FindConfirmingGroup(table, groups, attributeName, pieces, groupUno);
+    if (decision != TableLineDecision::Fixed) return decision;
     line = pieces.head;
     line.append(kSeparator).append(groupUno).append(kUnoEnd).append(pieces.tail).append(kFixedMark);
-    return true;
+    return decision;
 }
 
 }  // namespace
@@ -234,21 +239,29 @@ std::string ChosenAttributeName(const std::string& itemText)
 int RestoreFromTable(TTable& table, const std::string& imageName,
                      const std::string& attributeName, const TableRunHooks& hooks)
 {
-    LineFile output;
+    FileOutput output;
+    return RestoreFromTableTo(table, imageName, attributeName, output, hooks);
+}
+
+int RestoreFromTableTo(TTable& table, const std::string& imageName, const std::string& attributeName,
+                       RepairOutput& output, const TableRunHooks& hooks)
+{
     LineFile input;
-    output.Bind(RestoreTableOutputName(imageName));
     input.Bind(imageName);
     input.OpenRead();
-    output.Create();
+    output.Create(RestoreTableOutputName(imageName));
+    output.RefuseAmongInputs({&input}, table.FileIdentities());
     TableGroups groups(table, attributeName);
     int count = 0;
     std::string line;
     do {
         input.ReadLine(line);
-        if (FixLine(table, groups, attributeName, line)) {
+        const TableLineDecision decision = FixLine(table, groups, attributeName, line);
+        if (decision == TableLineDecision::Fixed) {
             ++count;
             if (hooks.lineFixed) hooks.lineFixed(count);
         }
+        if (hooks.lineDecided) hooks.lineDecided(decision);
         output.WriteLine(line);
         if (hooks.lineWritten) hooks.lineWritten(line);
     } while (!input.Eof());

@@ -10,10 +10,20 @@
 namespace tarvel {
 
 class TTable;
+class RepairOutput;
+
+// What the repair decided for one line.
+enum class TableLineDecision {
+    NotConsulted,  // no " ; " with a 12-character UNO field and "№" after it: written unchanged
+    Confirmed,     // its own attribute group confirms it: written unchanged
+    Fixed,         // a group confirms it and gave it its UNO
+    Unconfirmed,   // no group confirms it: written unchanged
+};
 
 struct TableRunHooks {
     std::function<void(int fixedCount)> lineFixed;          // after each fix
     std::function<void(const std::string& line)> lineWritten;  // after every line
+    std::function<void(TableLineDecision)> lineDecided = {};  // after every line, before it is written
 };
 
 // The output's name: the IMAGE file's name followed by ".new".
@@ -32,5 +42,8 @@ std::string ChosenAttributeName(const std::string& itemText);
 // Returns the number of fixed lines.
 int RestoreFromTable(TTable& table, const std::string& imageName,
                      const std::string& attributeName, const TableRunHooks& hooks);
+// The same with the result's lines going to output.
+int RestoreFromTableTo(TTable& table, const std::string& imageName, const std::string& attributeName,
+                       RepairOutput& output, const TableRunHooks& hooks);
 
 }  // namespace tarvel

@@ -7,8 +7,10 @@ namespace tarvel {
 
 namespace {
 
-// Induced sorting over symbols 0..upper. A virtual sentinel below every
-// symbol ends the text: a suffix of the last symbol is an L-type one.
+// Induced sorting (SA-IS) of the suffixes of s[0, n) over the symbols
+// 0..upper, with a virtual sentinel below every symbol after the last one.
+// sa (n entries) is the result and the only large workspace: the reduced
+// problem of each level is named and sorted inside it.
 template <class Symbol>
 void InducedSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa)
 {
@@ -22,30 +24,31 @@ void InducedSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa)
         sa[1] = 1 - sa[0];
         return;
     }
-    const auto symbol = [&](int32_t i) { return static_cast<int32_t>(s[i]); };
+    const auto symbol = [&](int32_t i) { return static_cast<size_t>(s[i]); };
 
-    // sType[i]: suffix i sorts before suffix i + 1.
-    std::vector<bool> sType(static_cast<size_t>(n));
+    // sType[i]: suffix i sorts before suffix i + 1 (the last one sorts after
+    // the sentinel). An LMS position starts an S-type run after an L-type one.
+    std::vector<uint8_t> sType(static_cast<size_t>(n));
     for (int32_t i = n - 2; i >= 0; --i)
         sType[i] = symbol(i) == symbol(i + 1) ? sType[i + 1] : symbol(i) < symbol(i + 1);
+    const auto isLms = [&](int32_t i) { return i > 0 && sType[i] && !sType[i - 1]; };
 
-    // Bucket starts: of the L-type suffixes (the front of a symbol's bucket)
-    // and of the S-type ones (behind the L-type ones).
-    std::vector<int32_t> startL(static_cast<size_t>(upper) + 2), startS(static_cast<size_t>(upper) + 2);
+    // Per symbol: where its bucket starts (its L-type suffixes come first)
+    // and where its S-type suffixes start.
+    const size_t symbols = static_cast<size_t>(upper) + 1;
+    std::vector<int32_t> startL(symbols + 1), startS(symbols + 1), next(symbols + 1);
     for (int32_t i = 0; i < n; ++i) {
         if (!sType[i]) ++startS[symbol(i)];
         else ++startL[symbol(i) + 1];
     }
-    for (int32_t c = 0; c <= upper; ++c) {
+    for (size_t c = 0; c < symbols; ++c) {
         startS[c] += startL[c];
-        if (c < upper) startL[c + 1] += startS[c];
+        startL[c + 1] += startS[c];
     }
 
-    std::vector<int32_t> next(static_cast<size_t>(upper) + 2);
-    const auto induce = [&](const std::vector<int32_t>& lms) {
-        std::fill(sa, sa + n, -1);
-        std::copy(startS.begin(), startS.end(), next.begin());
-        for (const int32_t d : lms) sa[next[symbol(d)]++] = d;
+    // From the LMS suffixes placed in their buckets: the L-type suffixes left
+    // to right, then the S-type ones right to left.
+    const auto induce = [&] {
         std::copy(startL.begin(), startL.end(), next.begin());
         sa[next[symbol(n - 1)]++] = n - 1;
         for (int32_t i = 0; i < n; ++i) {
@@ -59,50 +62,65 @@ void InducedSort(const Symbol* s, int32_t n, int32_t upper, int32_t* sa)
         }
     };
 
-    // The leftmost S-type positions (LMS), numbered in text order.
-    std::vector<int32_t> lmsNumber(static_cast<size_t>(n) + 1, -1);
-    std::vector<int32_t> lms;
+    // 1. The LMS suffixes in text order: sorted by their LMS substrings.
+    std::fill(sa, sa + n, -1);
+    std::copy(startS.begin(), startS.end(), next.begin());
+    int32_t m = 0;
     for (int32_t i = 1; i < n; ++i)
-        if (!sType[i - 1] && sType[i]) {
-            lmsNumber[i] = static_cast<int32_t>(lms.size());
-            lms.push_back(i);
+        if (isLms(i)) {
+            sa[next[symbol(i)]++] = i;
+            ++m;
         }
-    const auto m = static_cast<int32_t>(lms.size());
-    induce(lms);
+    induce();
     if (m == 0) return;
 
-    // Name the LMS substrings in their sorted order; equal ones share a name.
-    std::vector<int32_t> sortedLms;
-    sortedLms.reserve(lms.size());
+    // 2. Those in sorted order to the front; each gets a name, equal LMS
+    // substrings the same one, kept at m + position / 2 (LMS positions are
+    // at least 2 apart, so the slots differ and stay below n).
+    int32_t k = 0;
     for (int32_t i = 0; i < n; ++i)
-        if (lmsNumber[sa[i]] != -1) sortedLms.push_back(sa[i]);
-    std::vector<int32_t> reduced(lms.size());
-    int32_t names = 0;
-    reduced[lmsNumber[sortedLms[0]]] = 0;
-    for (int32_t i = 1; i < m; ++i) {
-        int32_t l = sortedLms[i - 1], r = sortedLms[i];
-        const int32_t endL = lmsNumber[l] + 1 < m ? lms[lmsNumber[l] + 1] : n;
-        const int32_t endR = lmsNumber[r] + 1 < m ? lms[lmsNumber[r] + 1] : n;
-        bool same = endL - l == endR - r;
-        if (same) {
-            while (l < endL && symbol(l) == symbol(r)) {
-                ++l;
-                ++r;
-            }
-            if (l == n || r == n || symbol(l) != symbol(r)) same = false;
+        if (isLms(sa[i])) sa[k++] = sa[i];
+    std::fill(sa + m, sa + n, -1);
+    const auto sameSubstring = [&](int32_t a, int32_t b) {
+        for (int32_t d = 0;; ++d) {
+            if (a + d == n || b + d == n) return false;  // only one substring meets the sentinel
+            if (symbol(a + d) != symbol(b + d) || sType[a + d] != sType[b + d]) return false;
+            const bool endA = d > 0 && isLms(a + d), endB = d > 0 && isLms(b + d);
+            if (endA || endB) return endA && endB;
         }
-        if (!same) ++names;
-        reduced[lmsNumber[sortedLms[i]]] = names;
+    };
+    int32_t name = 0;
+    for (int32_t i = 0; i < m; ++i) {
+        if (i > 0 && !sameSubstring(sa[i - 1], sa[i])) ++name;
+        sa[m + sa[i] / 2] = name;
     }
-    lmsNumber = {};
+    // The names in text order: the reduced text, at the back of sa.
+    for (int32_t i = n - 1, j = n - 1; i >= m; --i)
+        if (sa[i] >= 0) sa[j--] = sa[i];
+    const int32_t* reduced = sa + n - m;
 
-    // Sort the reduced text (recursively while names repeat), then induce the
-    // whole order from the LMS suffixes in their true order.
-    std::vector<int32_t> reducedSa(lms.size());
-    InducedSort(reduced.data(), m, names, reducedSa.data());
-    reduced = {};
-    for (int32_t i = 0; i < m; ++i) sortedLms[i] = lms[reducedSa[i]];
-    induce(sortedLms);
+    // 3. Sort the reduced text into sa[0, m): by recursion while names
+    // repeat, else each name is its own rank.
+    if (name + 1 < m) {
+        InducedSort(reduced, m, name, sa);
+    } else {
+        for (int32_t i = 0; i < m; ++i) sa[reduced[i]] = i;
+    }
+
+    // 4. From ranks in the reduced text back to LMS positions, then place
+    // them in sorted order and induce the whole order.
+    for (int32_t i = 1, j = n - m; i < n; ++i)
+        if (isLms(i)) sa[j++] = i;
+    for (int32_t i = 0; i < m; ++i) sa[i] = sa[n - m + sa[i]];
+    std::fill(sa + m, sa + n, -1);
+    std::copy(startS.begin(), startS.end(), next.begin());
+    for (int32_t i = 0; i < m; ++i) ++next[symbol(sa[i])];
+    for (int32_t i = m - 1; i >= 0; --i) {
+        const int32_t p = sa[i];
+        sa[i] = -1;
+        sa[--next[symbol(p)]] = p;
+    }
+    induce();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // The suffix array of a byte text: the start positions of all its suffixes
 // in byte order (unsigned; a suffix sorts before the longer ones it is a
-// prefix of). Built by induced sorting (SA-IS) in linear time, with about
-// 10 bytes a text byte at most besides the result.
+// prefix of). Built by induced sorting (SA-IS) in linear time; the reduced
+// problems are sorted inside the result, so that little memory is needed
+// beside it.
 
 #include <cstdint>
 #include <string_view>

@@ -1,12 +1,22 @@
 #pragma once
 // Helpers of the command-line tests: a run of the built tarvel-repair-cli
-// with its output captured, beside the shared temporary-folder helpers.
+// with its output captured, beside the shared temporary-folder helpers. The
+// runner starts the program the system's own way: fork and exec on POSIX,
+// CreateProcessW on Windows (arguments as UTF-16, quoted as the C runtime
+// reads them back).
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "data/widechars.h"
+#else
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <string>
@@ -28,10 +38,83 @@ struct CliResult {
     std::string err;
 };
 
+#ifdef _WIN32
+// One argument as the C runtime splits a command line: quoted when it holds
+// blanks or quotes or is empty, backslashes doubled before a quote.
+inline std::wstring QuotedArgument(const std::wstring& arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out.push_back(c);
+    }
+    out.append(2 * backslashes, L'\\');
+    return out + L"\"";
+}
+
+inline HANDLE InheritedFile(const std::string& name, DWORD access, DWORD creation)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(sys::FileSystemPath(name).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Runs the CLI with exactly these arguments (empty ones included), standard
+// input from NUL, standard output and error into files.
+inline CliResult RunCli(const std::vector<std::string>& args)
+{
+    TempDir capture;
+    const std::string outPath = capture / "out";
+    const std::string errPath = capture / "err";
+    std::wstring program = sys::WideFromUtf8(TARVEL_CLI_PATH);
+    std::wstring commandLine = QuotedArgument(program);
+    for (const std::string& arg : args) commandLine += L" " + QuotedArgument(sys::WideFromUtf8(arg));
+
+    HANDLE in = InheritedFile("NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE out = InheritedFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE err = InheritedFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const bool started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    CliResult result;
+    if (started) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        if (GetExitCodeProcess(process.hProcess, &code)) result.status = static_cast<int>(code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    for (HANDLE handle : {in, out, err})
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    if (!started) {
+        ADD_FAILURE() << "could not run " << TARVEL_CLI_PATH << ": error " << GetLastError();
+        return result;
+    }
+    result.out = ReadBytes(outPath);
+    result.err = ReadBytes(errPath);
+    return result;
+}
+#else
 // Runs a program with exactly these arguments (empty ones included), standard
 // input from /dev/null and the environment variables named in unset removed.
-// errFd >= 0 replaces the captured standard error.
+// errFd >= 0 replaces the captured standard error, outFile (such as
+// /dev/full) the captured standard output; memoryLimit > 0 caps the
+// program's address space at that many bytes.
 inline CliResult RunProgram(std::string program, const std::vector<std::string>& args, int errFd = -1,
+                            const std::string& outFile = {}, rlim_t memoryLimit = 0,
                             const std::vector<std::string>& unset = {})
 {
     TempDir capture;
@@ -46,7 +129,9 @@ inline CliResult RunProgram(std::string program, const std::vector<std::string>&
     const pid_t child = fork();
     if (child == 0) {
         const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = open(outFile.empty() ? outPath.c_str() : outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const rlimit limit{memoryLimit, memoryLimit};
+        if (memoryLimit > 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
         const int err = errFd >= 0 ? errFd : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0) _exit(127);
         dup2(in, STDIN_FILENO);
@@ -69,9 +154,10 @@ inline CliResult RunProgram(std::string program, const std::vector<std::string>&
 }
 
 // Runs the CLI (see RunProgram).
-inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1)
+inline CliResult RunCli(const std::vector<std::string>& args, int errFd = -1, const std::string& outFile = {},
+                        rlim_t memoryLimit = 0)
 {
-    return RunProgram(TARVEL_CLI_PATH, args, errFd);
+    return RunProgram(TARVEL_CLI_PATH, args, errFd, outFile, memoryLimit);
 }
 
 struct TerminalResult {
@@ -159,6 +245,8 @@ inline TerminalResult RunCliOnTerminal(const std::vector<std::string>& args)
     result.screen = ScreenLines(result.written);
     return result;
 }
+
+#endif  // _WIN32
 
 // The last line of a text whose lines end in LF.
 inline std::string LastLine(const std::string& text)

@@ -1,10 +1,12 @@
 // The contract of tarvel-repair-cli's restore-backup and rebuild-struct:
 // exit status, the completion message as the last line, the failure report.
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -31,6 +33,26 @@ TEST(RestoreBackupCli, SucceedsWithTheCompletionMessageAsLastLine)
     EXPECT_EQ(LastLine(run.out), image + ".new  Created!");
     EXPECT_EQ(run.err, "");  // not a terminal: no progress
     EXPECT_EQ(ReadBytes(image + ".new"), "3 ; 000000004711 ; Disk ***\r\n");
+}
+
+// Names beyond ASCII reach the program whole (on Windows as UTF-16) and come
+// back in its messages as UTF-8 when the output is not a console.
+TEST(RestoreBackupCli, CyrillicNames)
+{
+    TempDir dir;
+    testing::MakeFolder(dir / "Данные");
+    const std::string image = dir / "Данные/образ.001";
+    WriteBytes(image, "3 ; 000000000000 ; Disk\r\n");
+    WriteBytes(dir / "Данные/копия.001", "3 ; 000000004711 ; Disk\r\n");
+
+    CliResult run = RunCli({"restore-backup", "--image", image, "--backup", dir / "Данные/копия.001"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, image + ".new  Created!\n");
+    EXPECT_EQ(ReadBytes(image + ".new"), "3 ; 000000004711 ; Disk ***\r\n");
+
+    run = RunCli({"rebuild-struct", "--image", image, "--old-struct", dir / "Данные/нет"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "File not found.\n");
 }
 
 TEST(RestoreBackupCli, MissingBackupReportsTheErrorWithExitOne)
@@ -82,6 +104,7 @@ TEST(RebuildStructCli, FailuresReportTheMessageWithItsFullStop)
     EXPECT_EQ(ReadBytes(dir / "struct.new"), "\tA\r\n");
 }
 
+#ifndef _WIN32
 // On a terminal, standard error shows a running line count; stdout is unchanged.
 TEST(RestoreBackupCli, ShowsProgressOnATerminal)
 {
@@ -115,6 +138,7 @@ TEST(RestoreBackupCli, ShowsProgressOnATerminal)
     EXPECT_EQ(run.out, image + ".new  Created!\n");
     EXPECT_NE(shown.find("2000 lines"), std::string::npos) << shown;
 }
+#endif
 
 }  // namespace
 }  // namespace tarvel::clitest

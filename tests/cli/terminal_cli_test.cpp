@@ -25,7 +25,7 @@ TEST(TerminalCli, TheLineCountIsWipedBeforeEveryOtherOutput)
 {
     TempDir dir;
     const std::string image = dir / "image.001";
-    const std::string table = std::string(TARVEL_FIXTURES_DIR) + "/../../examples/other.dbf";
+    const std::string table = std::string(TARVEL_EXAMPLES_DIR) + "/other.dbf";
     // "Монитор Samsung S24F350 №1017" with its UNO lost: the sample table fixes it.
     const std::string fixable =
         "4 ; 000000000000 ; \xCC\xEE\xED\xE8\xF2\xEE\xF0 Samsung S24F350 \xB9" "1017\r\n";

@@ -32,6 +32,11 @@ TEST(UsageCli, WrongUsageExitsTwoWithAShortUsageText)
         {"rebuild-struct", "--image", image, "stray"},
         {"restore-table", "--image", image, "--table", image},
         {"restore-table", "--image", image, "--table", "", "--attribute", "aModel"},
+        {"check"},
+        {"check", "--image", ""},
+        {"check", "--image", image, "--attribute", "aModel"},
+        {"check", "--image", image, "--table", image, "--attribute", "  "},
+        {"check", "--image", image, "--old-struct", ""},
     };
     for (const auto& args : cases) {
         std::string shown;
@@ -55,7 +60,7 @@ TEST(UsageCli, MessagesNameTheWrongWord)
     WriteBytes(image, "1 ; u ; A\r\n");
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"restore-bakup", "--image", image},
-         "unknown command 'restore-bakup'; the commands are restore-backup, rebuild-struct, restore-table"},
+         "unknown command 'restore-bakup'; the commands are restore-backup, rebuild-struct, restore-table, check"},
         {{"restore-backup", "--image=", "--backup=" + image}, "--image: the name must not be empty"},
         {{"restore-backup", "--image=" + image, "--backup="}, "--backup: the name must not be empty"},
         {{"rebuild-struct", "--image", image, "--old-struct="}, "--old-struct: the name must not be empty"},
@@ -100,7 +105,7 @@ TEST(UsageCli, HelpAndVersion)
 
     run = RunCli({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* name : {"restore-backup", "rebuild-struct", "restore-table"})
+    for (const char* name : {"restore-backup", "rebuild-struct", "restore-table", "check"})
         EXPECT_NE(run.out.find(name), std::string::npos) << name;
 
     run = RunCli({"rebuild-struct", "--help"});

@@ -15,7 +15,7 @@ const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_Q
 
 CliResult RunWindowProgram(const std::vector<std::string>& args)
 {
-    return RunProgram(TARVEL_WINDOW_PATH, args, -1, kNoDisplay);
+    return RunProgram(TARVEL_WINDOW_PATH, args, -1, {}, 0, kNoDisplay);
 }
 
 TEST(WindowOptions, VersionAndHelpWithoutADisplay)
@@ -42,8 +42,7 @@ TEST(WindowOptions, VersionAndHelpWithoutADisplay)
 
 TEST(WindowOptions, UnwritableOutputFailsWithOne)
 {
-    const CliResult run =
-        RunProgram("/bin/sh", {"-c", "exec \"$0\" --version >/dev/full", TARVEL_WINDOW_PATH}, -1, kNoDisplay);
+    const CliResult run = RunProgram(TARVEL_WINDOW_PATH, {"--version"}, -1, "/dev/full", 0, kNoDisplay);
     EXPECT_EQ(run.status, 1);
 }
 

@@ -352,7 +352,8 @@ TEST(Differential, RestoreFromTableMatchesTheStepByStepRepair)
     const std::vector<std::string> tables = {"basic/other.dbf", "many_groups/other.dbf", "cp866/other.dbf",
                                              "cp1251/other.dbf", "deleted/other.dbf", "lower_names/other.dbf",
                                              "no_group/other.dbf", "expr_tag/other.dbf", "empty/other.dbf",
-                                             "level7/other.dbf", "desc_tag/other.dbf", "truncated_dbf/other.dbf"};
+                                             "level7/other.dbf", "desc_tag/other.dbf", "truncated_dbf/other.dbf",
+                                             "wide_field/other.dbf"};
     std::vector<TableValues> values;
     for (const auto& table : tables) values.push_back(ValuesOf(fixtures + table));
     TempDir dir;

@@ -120,7 +120,8 @@ TEST(LineFileErrors, SystemFailuresCarryTheirCodes)
 TEST(LineFileErrors, FailedReadAndMoveRaiseAtOnce)
 {
     TempDir dir;
-    WriteBytes(dir / "in", std::string(200, 'x') + "\r\n");
+    const std::string line(LineFile::kBufferSize + 72, 'x');
+    WriteBytes(dir / "in", line + "\r\n");
     FaultyCalls calls;
     LineFile file;
     file.Bind(dir / "in");
@@ -132,10 +133,10 @@ TEST(LineFileErrors, FailedReadAndMoveRaiseAtOnce)
     calls.FailAt(Call::Seek, 1, testing::kBadSeek);
     EXPECT_EQ(ErrorOf([&] { TextSeek(file, 0); }).first, testing::kBadSeekCode);
     TextSeek(file, 0);
-    EXPECT_EQ(file.ReadLine(), std::string(200, 'x'));
+    EXPECT_EQ(file.ReadLine(), line);
 }
 
-TEST(LineFileErrors, ADiskFullHalfWayKeepsTheBlocksWrittenOut)
+TEST(LineFileErrors, ADiskFullHalfWayLeavesNoPartOfTheResult)
 {
     TempDir dir;
     FaultyCalls calls;
@@ -144,12 +145,12 @@ TEST(LineFileErrors, ADiskFullHalfWayKeepsTheBlocksWrittenOut)
         file.Bind(dir / "out");
         file.Create();
         calls.FailAt(Call::Write, 2, testing::kDiskFull);
-        file.WriteLine(std::string(100, 'a'));
-        // The second block fails; the rest of this line is neither written nor kept.
-        EXPECT_EQ(ErrorOf([&] { file.WriteLine(std::string(300, 'b')); }),
+        file.WriteLine(std::string(LineFile::kBufferSize, 'a'));  // one block out
+        EXPECT_EQ(ErrorOf([&] { file.WriteLine(std::string(LineFile::kBufferSize, 'b')); }),
                   Expected(112, "I/O error 112"));
     }
-    EXPECT_EQ(ReadBytes(dir / "out"), std::string(100, 'a') + "\r\n" + std::string(26, 'b'));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path()).empty());
 }
 
 TEST(LineFileErrors, AFailedWriteOutAtCloseKeepsTheFileOpen)
@@ -159,7 +160,7 @@ TEST(LineFileErrors, AFailedWriteOutAtCloseKeepsTheFileOpen)
     LineFile file;
     file.Bind(dir / "out");
     file.Create();
-    file.WriteLine(std::string(150, 'a'));  // 128 out, 24 waiting
+    file.WriteLine(std::string(150, 'a'));  // all of it waiting
     calls.LimitWrites(10);
     calls.FailAt(Call::Write, 2, testing::kDiskFull);  // 10 bytes go out, then the disk is full
     EXPECT_EQ(ErrorOf([&] { file.Close(); }).first, 112);
@@ -273,7 +274,7 @@ TEST_F(WithoutStandardHandles, OpensAndFailsAtTheFirstUse)
     output.Bind("");
     EXPECT_NO_THROW(output.Create());
     EXPECT_NO_THROW(output.WriteLine("short"));  // still in the buffer
-    EXPECT_EQ(ErrorOf([&] { output.WriteLine(std::string(200, 'x')); }).first, 6);
+    EXPECT_EQ(ErrorOf([&] { output.WriteLine(std::string(LineFile::kBufferSize, 'x')); }).first, 6);
     EXPECT_EQ(ErrorOf([&] { output.Close(); }).first, 6);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <string>
 
 #include "data/syscalls.h"
 #include "temp_files.h"
@@ -22,6 +23,8 @@ constexpr int kBadHandle = 6;
 constexpr int kDiskFull = 112;
 constexpr int kBadSeek = 131;  // ERROR_NEGATIVE_SEEK
 constexpr int kBadSeekCode = 131;
+constexpr int kNoLocks = 50;  // ERROR_NOT_SUPPORTED
+constexpr int kAccessRefused = 5;
 #else
 constexpr int kIoFailure = EIO;
 constexpr int kIoFailureCode = sys::kOtherErrnoBase + EIO;
@@ -29,9 +32,14 @@ constexpr int kBadHandle = EBADF;
 constexpr int kDiskFull = ENOSPC;
 constexpr int kBadSeek = EINVAL;
 constexpr int kBadSeekCode = sys::kOtherErrnoBase + EINVAL;
+constexpr int kNoLocks = ENOLCK;
+constexpr int kAccessRefused = EROFS;
 #endif
 
-enum class Call { Open, Read, Write, Seek, Close, Truncate, Stat, FileStat, Lock, Count };
+enum class Call {
+    Open, Read, Write, Seek, Close, Stat, FileStat, Lock,
+    CreateNew, FlushToDisk, Rename, Remove, Identify, IdentifyPath, Count
+};
 
 // The real calls, counted; a call can be made to fail with a code (errno;
 // on Windows the system's error code) at its
@@ -45,16 +53,24 @@ public:
 
     void FailAt(Call call, int nth, int err) { failures_[Index(call)] = {counts_[Index(call)] + nth, err}; }
     void Heal() { failures_ = {}; writeLimit_ = 0; }
+    // Every lock fails as on a file system that keeps none.
+    void NoLocks() { noLocks_ = true; }
+    // Reads fail only on the file opened under this name (opened from now on).
+    void ReadsOf(const std::string& path) { readPath_ = path; }
     // Every write takes at most this many bytes (0: no limit).
     void LimitWrites(size_t bytes) { writeLimit_ = bytes; }
     int CountOf(Call call) const { return counts_[Index(call)]; }
 
     sys::Handle Open(const char* path, int flags, mode_t mode) override
     {
-        return Next(Call::Open) ? sys::kNoHandle : Calls::Open(path, flags, mode);
+        if (Next(Call::Open)) return sys::kNoHandle;
+        const sys::Handle fd = Calls::Open(path, flags, mode);
+        if (!readPath_.empty() && readPath_ == path) readFd_ = fd;
+        return fd;
     }
     ssize_t Read(sys::Handle fd, void* buffer, size_t count) override
     {
+        if (!readPath_.empty() && fd != readFd_) return Calls::Read(fd, buffer, count);
         return Next(Call::Read) ? -1 : Calls::Read(fd, buffer, count);
     }
     ssize_t Write(sys::Handle fd, const void* buffer, size_t count) override
@@ -73,10 +89,6 @@ public:
         if (fail) sys::SetLastFailure(failures_[Index(Call::Close)].err);
         return fail ? -1 : result;
     }
-    int Truncate(sys::Handle fd, off_t length) override
-    {
-        return Next(Call::Truncate) ? -1 : Calls::Truncate(fd, length);
-    }
     int Stat(const char* path, struct stat* info) override
     {
         return Next(Call::Stat) ? -1 : Calls::Stat(path, info);
@@ -85,7 +97,29 @@ public:
     {
         return Next(Call::FileStat) ? -1 : Calls::FileStat(fd, info);
     }
-    int Lock(sys::Handle fd, sys::LockKind kind) override { return Next(Call::Lock) ? -1 : Calls::Lock(fd, kind); }
+    int Lock(sys::Handle fd, sys::LockKind kind) override
+    {
+        if (noLocks_) {
+            sys::SetLastFailure(kNoLocks);
+            return -1;
+        }
+        return Next(Call::Lock) ? -1 : Calls::Lock(fd, kind);
+    }
+    sys::Handle CreateNew(const char* path) override
+    {
+        return Next(Call::CreateNew) ? sys::kNoHandle : Calls::CreateNew(path);
+    }
+    int FlushToDisk(sys::Handle fd) override { return Next(Call::FlushToDisk) ? -1 : Calls::FlushToDisk(fd); }
+    int Rename(const char* from, const char* to, sys::RenameMode mode) override
+    {
+        return Next(Call::Rename) ? -1 : Calls::Rename(from, to, mode);
+    }
+    int Remove(const char* path) override { return Next(Call::Remove) ? -1 : Calls::Remove(path); }
+    int Identify(sys::Handle fd, sys::FileId& id) override { return Next(Call::Identify) ? -1 : Calls::Identify(fd, id); }
+    int IdentifyPath(const char* path, sys::FileId& id) override
+    {
+        return Next(Call::IdentifyPath) ? -1 : Calls::IdentifyPath(path, id);
+    }
 
 private:
     struct Failure {
@@ -106,6 +140,9 @@ private:
     std::array<int, static_cast<size_t>(Call::Count)> counts_{};
     std::array<Failure, static_cast<size_t>(Call::Count)> failures_{};
     size_t writeLimit_ = 0;
+    bool noLocks_ = false;
+    std::string readPath_;
+    sys::Handle readFd_ = sys::kNoHandle;
     sys::Calls* previous_ = nullptr;
 };
 

@@ -1,5 +1,5 @@
 // Reading, writing and moving line files: which lines a caller receives, how
-// the 128-byte buffer meets the system file, and what a run leaves behind.
+// the buffer meets the system file, and what a run leaves behind.
 
 #include <gtest/gtest.h>
 
@@ -99,12 +99,13 @@ TEST(LineFileRead, EndTestOnAnEmptyFileIsTrueBeforeAnyRead)
 TEST(LineFileRead, OneSystemReadPerBlockAndNoneAfterTheEnd)
 {
     TempDir dir;
-    WriteBytes(dir / "in", std::string(300, 'x') + "\r\n");  // 302 bytes: three blocks
+    const size_t length = 2 * LineFile::kBufferSize + 44;
+    WriteBytes(dir / "in", std::string(length, 'x') + "\r\n");  // three blocks
     FaultyCalls calls;
     LineFile file;
     file.Bind(dir / "in");
     file.OpenRead();
-    EXPECT_EQ(file.ReadLine().size(), 300u);
+    EXPECT_EQ(file.ReadLine().size(), length);
     EXPECT_EQ(calls.CountOf(Call::Read), 3);
     EXPECT_TRUE(file.Eof());  // reads ahead and meets the end
     EXPECT_EQ(calls.CountOf(Call::Read), 4);
@@ -168,55 +169,64 @@ TEST(LineFileWrite, EndsEveryLineWithCrLfAndKeepsItsBytes)
     EXPECT_EQ(ReadBytes(dir / "out"), std::string("a\nb\n\r\n\r\nc\r\x1a\0d\r\n", 15));
 }
 
+// The blocks go into the temporary file; the name gets the whole at Close.
 TEST(LineFileWrite, WritesOutEachFullBlockInOneCallAndTheRestAtClose)
 {
+    constexpr size_t block = LineFile::kBufferSize;
     TempDir dir;
     FaultyCalls calls;
     LineFile file;
     file.Bind(dir / "out");
     file.Create();
-    file.WriteLine(std::string(126, 'a'));  // with CR LF exactly one block
+    const std::string temporary = file.TemporaryName();
+    EXPECT_EQ(temporary.rfind(dir / "out.partial-", 0), 0u) << temporary;
+    file.WriteLine(std::string(block - 2, 'a'));  // with CR LF exactly one block
     EXPECT_EQ(calls.CountOf(Call::Write), 1);
-    EXPECT_EQ(SizeOnDisk(dir / "out"), 128);
-    file.WriteLine(std::string(200, 'b'));
+    EXPECT_EQ(SizeOnDisk(temporary), static_cast<long>(block));
+    file.WriteLine(std::string(block, 'b'));
     EXPECT_EQ(calls.CountOf(Call::Write), 2);
-    EXPECT_EQ(SizeOnDisk(dir / "out"), 256);
+    EXPECT_EQ(SizeOnDisk(temporary), static_cast<long>(2 * block));
+    EXPECT_EQ(SizeOnDisk(dir / "out"), -1);
     file.Close();
     EXPECT_EQ(calls.CountOf(Call::Write), 3);
-    EXPECT_EQ(ReadBytes(dir / "out"), std::string(126, 'a') + "\r\n" + std::string(200, 'b') + "\r\n");
+    EXPECT_EQ(calls.CountOf(Call::FlushToDisk), 1);
+    EXPECT_EQ(ReadBytes(dir / "out"), std::string(block - 2, 'a') + "\r\n" + std::string(block, 'b') + "\r\n");
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path()).empty());
 }
 
-TEST(LineFileWrite, CreateEmptiesAnExistingFile)
+TEST(LineFileWrite, AnEarlierResultStaysUntilTheNewOneIsWhole)
 {
     TempDir dir;
     WriteBytes(dir / "out", "old contents\r\n");
     LineFile file;
     file.Bind(dir / "out");
     file.Create();
-    EXPECT_EQ(SizeOnDisk(dir / "out"), 0);
     file.WriteLine("x");
+    EXPECT_EQ(ReadBytes(dir / "out"), "old contents\r\n");
     file.Close();
     EXPECT_EQ(ReadBytes(dir / "out"), "x\r\n");
 }
 
-TEST(LineFileWrite, AFailedRunLeavesWholeBlocksOnly)
+// A run that ends by an error lets its line files go without Close: the name
+// keeps what it held, or stays free, and no temporary file is left.
+TEST(LineFileWrite, AFailedRunLeavesTheNameAsItWas)
 {
-    TempDir dir;
-    {
-        LineFile file;
-        file.Bind(dir / "out");
-        file.Create();
-        for (int i = 0; i < 30; ++i) file.WriteLine("line " + std::to_string(i));
-        // the run ends by an error here: no Close
-    }
-    const std::string out = ReadBytes(dir / "out");
-    EXPECT_EQ(out.size() % LineFile::kBufferSize, 0u);
-    EXPECT_EQ(out.size(), 256u);  // 260 bytes written: two blocks out
-    EXPECT_EQ(out.substr(0, 16), "line 0\r\nline 1\r\n");
+    for (const bool earlier : {false, true}) {
+        TempDir dir;
+        if (earlier) WriteBytes(dir / "out", "earlier\r\n");
+        {
+            LineFile file;
+            file.Bind(dir / "out");
+            file.Create();
+            for (size_t i = 0; i < LineFile::kBufferSize / 4; ++i) file.WriteLine("line " + std::to_string(i));
+        }
+        EXPECT_EQ(SizeOnDisk(dir / "out"), earlier ? 9 : -1);
+        EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path()).empty());
 
-    LineFile again;  // and the file is no longer locked
-    again.Bind(dir / "out");
-    EXPECT_NO_THROW(again.Create());
+        LineFile again;  // and the name is free again
+        again.Bind(dir / "out");
+        EXPECT_NO_THROW(again.Create());
+    }
 }
 
 TEST(LineFileName, LongNamesAreNotCut)

@@ -184,9 +184,9 @@ TEST(RebuildStruct, CallsTheHookAfterEveryInputLine)
     EXPECT_EQ(calls, 3);
 }
 
-// The old file is opened after the output is created: a missing one fails
-// with the output already emptied, and the inputs as they were.
-TEST(RebuildStruct, MissingOldFileFailsAfterTheOutputIsCreated)
+// The old file is opened after the output is started: a missing one fails,
+// and the earlier output and the inputs stay as they were.
+TEST(RebuildStruct, MissingOldFileFailsAndKeepsTheEarlierOutput)
 {
     TempDir dir;
     const std::string image = dir / "image";
@@ -198,7 +198,8 @@ TEST(RebuildStruct, MissingOldFileFailsAfterTheOutputIsCreated)
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.ErrorCode(), 2);
     }
-    EXPECT_EQ(ReadBytes(dir / "struct.new"), "");
+    EXPECT_EQ(ReadBytes(dir / "struct.new"), "earlier outline");
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path()).empty());
     EXPECT_EQ(ReadBytes(image), Lines({"1 ; u ; A"}));
 }
 

@@ -158,62 +158,27 @@ TEST(RestoreBackup, BackupThatIsTheOutputIsNotEmptied)
     EXPECT_EQ(ReadBytes(image + ".new"), backupLines);
 }
 
-// Reads of one named file fail (an I/O failure) from its n-th read on.
-class FailingReads : public sys::Calls {
-public:
-    FailingReads(std::string path, int failingRead) : path_(std::move(path)), failingRead_(failingRead)
-    {
-        previous_ = sys::ReplaceSystemCalls(this);
-    }
-    ~FailingReads() override { sys::ReplaceSystemCalls(previous_); }
-    FailingReads(const FailingReads&) = delete;
-    FailingReads& operator=(const FailingReads&) = delete;
-
-    sys::Handle Open(const char* path, int flags, mode_t mode) override
-    {
-        const sys::Handle fd = Calls::Open(path, flags, mode);
-        if (path_ == path) fd_ = fd;
-        return fd;
-    }
-    ssize_t Read(sys::Handle fd, void* buffer, size_t count) override
-    {
-        if (fd == fd_ && ++reads_ >= failingRead_) {
-            sys::SetLastFailure(testing::kIoFailure);
-            return -1;
-        }
-        return Calls::Read(fd, buffer, count);
-    }
-
-private:
-    std::string path_;
-    int failingRead_;
-    sys::Handle fd_ = sys::kNoHandle;
-    int reads_ = 0;
-    sys::Calls* previous_ = nullptr;
-};
-
-TEST(RestoreBackup, ReadFailureMidwayKeepsWholeBlocksOfTheOutput)
+TEST(RestoreBackup, ReadFailureMidwayKeepsTheEarlierOutput)
 {
     TempDir dir;
     const std::string image = dir / "image";
     const std::string backup = dir / "backup";
     std::string imageBytes;
-    for (int i = 0; i < 40; ++i) imageBytes += "2 ; 000000000000 ; item " + std::to_string(i + 100) + "\r\n";
+    while (imageBytes.size() < 3 * LineFile::kBufferSize)
+        imageBytes += "2 ; 000000000000 ; item " + std::to_string(imageBytes.size()) + "\r\n";
     const std::string backupBytes = Lines({"2 ; 000000004711 ; item 105", "2 ; 000000004712 ; item 107"});
     WriteBytes(image, imageBytes);
     WriteBytes(backup, backupBytes);
-    RestoreFromBackup(image, backup, nullptr);
-    const std::string complete = ReadBytes(image + ".new");
+    WriteBytes(image + ".new", "earlier result");
 
     {
-        FailingReads failing(image, 5);  // 4 blocks of the input are read, about 18 lines
+        testing::FaultyCalls failing;
+        failing.ReadsOf(image);
+        failing.FailAt(testing::Call::Read, 2, EIO);  // the second block of the input
         EXPECT_THROW(RestoreFromBackup(image, backup, nullptr), EInOutError);
     }
-    const std::string partial = ReadBytes(image + ".new");
-    EXPECT_GT(partial.size(), 0u);
-    EXPECT_EQ(partial.size() % LineFile::kBufferSize, 0u);
-    EXPECT_LT(partial.size(), complete.size());
-    EXPECT_EQ(partial, complete.substr(0, partial.size()));
+    EXPECT_EQ(ReadBytes(image + ".new"), "earlier result");
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path()).empty());
     EXPECT_EQ(ReadBytes(image), imageBytes);
     EXPECT_EQ(ReadBytes(backup), backupBytes);
 }

@@ -70,8 +70,13 @@ protected:
     // Opens the fixture table and runs the repair, recording the hooks' calls.
     int Run(const std::string& tableName, const std::string& attribute = "aModel")
     {
+        return RunOn(FixtureTable(tableName), attribute);
+    }
+
+    int RunOn(const std::string& tablePath, const std::string& attribute)
+    {
         TTable table;
-        table.SetTableName(FixtureTable(tableName));
+        table.SetTableName(tablePath);
         table.Open();
         const int count = RestoreFromTable(table, image_, attribute, RecordingHooks());
         EXPECT_FALSE(table.Active()) << "the run closes the table";
@@ -119,6 +124,23 @@ TEST_F(RestoreTableTest, WorkedExampleFixesTheLineOnlyAnotherGroupConfirms)
     // The count is reported right after the fix, before the fixed line is written.
     EXPECT_THAT(events_, ElementsAre("Fixed: 1", "3 ; 000000000102 ; Монитор №777 [fixed]",
                                      "3 ; 000000000101 ; Принтер №555"));
+}
+
+// The decision reported for each line tells the lines its own group confirms
+// from those that no group confirms; both are written unchanged.
+TEST_F(RestoreTableTest, ReportsTheDecisionOfEveryLine)
+{
+    WriteImage({"3 ; 000000000999 ; Монитор №777", "3 ; 000000000101 ; Принтер №555",
+                "3 ; 000000000101 ; Принтер №900", "1 ; 000000000999 ; Склад"});
+    TTable table;
+    table.SetTableName(FixtureTable("example"));
+    table.Open();
+    std::vector<TableLineDecision> decisions;
+    TableRunHooks hooks;
+    hooks.lineDecided = [&decisions](TableLineDecision decision) { decisions.push_back(decision); };
+    EXPECT_EQ(RestoreFromTable(table, image_, "aModel", hooks), 1);
+    EXPECT_THAT(decisions, ElementsAre(TableLineDecision::Fixed, TableLineDecision::Confirmed,
+                                       TableLineDecision::Unconfirmed, TableLineDecision::NotConsulted));
 }
 
 TEST_F(RestoreTableTest, CountRestartsWithEveryRun)
@@ -208,6 +230,29 @@ TEST_F(RestoreTableTest, OwnGroupIsAskedForEachLinesNumber)
                                    "3 ; 000000000700 ; Сканер №61 [fixed]",
                                    "3 ; 000000000700 ; Сканер №61 [fixed]",
                                }));
+}
+
+// A character field of 300 bytes before UNO (the width's high byte in the
+// decimal-count byte) moves every later field; the repair reads the same
+// groups as from the table without it.
+TEST_F(RestoreTableTest, WideFieldBeforeTheUnoChangesNothing)
+{
+    for (const char* folder : {"basic", "wide_field"}) {
+        SCOPED_TRACE(folder);
+        WriteImage({
+            "3 ; 000000000999 ; Монитор №777",  // 102 holds 777 and aModel
+            "3 ; 000000000101 ; Принтер №555",  // own group confirms
+            "3 ; 000000000000 ; Принтер №555",  // 101
+            "3 ; 000000000103 ; Сканер №900",   // 103 holds 900 but no aModel
+        });
+        EXPECT_EQ(RunOn(std::string(TARVEL_FIXTURES_DIR) + "/dbf/" + folder + "/other.dbf", "aModel"), 2);
+        EXPECT_THAT(OutputLines(), ElementsAreArray({
+                                       "3 ; 000000000102 ; Монитор №777 [fixed]",
+                                       "3 ; 000000000101 ; Принтер №555",
+                                       "3 ; 000000000101 ; Принтер №555 [fixed]",
+                                       "3 ; 000000000103 ; Сканер №900",
+                                   }));
+    }
 }
 
 TEST_F(RestoreTableTest, AttributeOfAPaddedListItemIsFound)

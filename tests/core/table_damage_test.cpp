@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/errors.h"
@@ -137,6 +138,30 @@ TEST_F(DamagedTable, RandomCorruptionNeverCrashes)
         for (int flips = 1 + round % 4; flips > 0; --flips)
             target[random() % std::min(limit, target.size())] = static_cast<char>(random());
         Use(dbf, mdx);
+    }
+}
+
+// The field layout against the header's record length. The fixture's fields,
+// each 32 bytes from offset 32: UNO 12, GROUP 10, NAME 20, TEXT 40; records of 83.
+TEST_F(DamagedTable, FieldLayoutMustFillTheRecordExactly)
+{
+    const size_t text = 32 + 3 * 32;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<size_t, uint8_t>> bytes;  // offset, value
+        const char* text;  // "" when the table reads as before
+    } const cases[] = {
+        {"record length one short", {{10, 82}}, "the record length is 82, but the deletion flag and the fields take 83"},
+        {"record length one over", {{10, 84}}, "the record length is 84, but the deletion flag and the fields take 83"},
+        {"character width's high byte", {{text + 17, 1}}, "the deletion flag and the fields take 339"},
+        {"decimals of a numeric field", {{text + 11, 'N'}, {text + 17, 2}}, ""},
+    };
+    for (const auto& c : cases) {
+        std::string dbf = dbf_;
+        for (const auto& [at, value] : c.bytes) dbf[at] = static_cast<char>(value);
+        const std::string message = Use(dbf, mdx_);
+        if (*c.text) EXPECT_NE(message.find(c.text), std::string::npos) << c.what << ": " << message;
+        else EXPECT_EQ(message, "") << c.what;
     }
 }
 

@@ -159,6 +159,30 @@ TEST(Table, TextDropsTrailingBlanksAndKeepsLeadingOnes)
     EXPECT_EQ(static_cast<TStringField&>(t.FieldByName("TEXT")).Size(), 40);
 }
 
+// A 300-byte character field before UNO, its width's high byte in the
+// decimal-count byte: every later field is read at its own offset, and the
+// wide field whole.
+TEST(Table, CharacterFieldWiderThan255BytesIsReadWhole)
+{
+    TTable t;
+    OpenFixture(t, "wide_field");
+    EXPECT_EQ(Walk(t), kBasicOrder);
+    EXPECT_EQ(static_cast<TStringField&>(t.FieldByName("NOTE")).Size(), 300);
+    ASSERT_TRUE(t.FindKey("000000000103"));
+    std::string note;
+    while (note.size() < 295) note += "note ";
+    note.resize(295);
+    EXPECT_EQ(Text(t, "NOTE"), note + Ansi("конец"));
+    EXPECT_EQ(Text(t, "TEXT"), "900");
+    ASSERT_TRUE(t.FindKey("123"));
+    EXPECT_EQ(Text(t, "NOTE"), std::string(255, 'y') + "!");
+    ASSERT_TRUE(t.FindKey("000000000101"));
+    t.Next();
+    t.Next();
+    EXPECT_EQ(Text(t, "NOTE"), "  leading");
+    EXPECT_EQ(Text(t, "TEXT"), "  leading blanks");
+}
+
 TEST(Table, EmptyTableOpensWithoutACurrentRecord)
 {
     TTable t;
@@ -304,6 +328,9 @@ TEST(Table, OpenFailuresGiveTheirMessages)
     EXPECT_EQ(OpenFailure(Fixture("truncated_dbf")),
               "engine: Table is damaged: the file is shorter than its 8 records.\nFile: " +
                   Fixture("truncated_dbf"));
+    EXPECT_EQ(OpenFailure(Fixture("bad_record_length")),
+              "engine: Table is damaged: the record length is 84, but the deletion flag and the fields take 83.\nFile: " +
+                  Fixture("bad_record_length"));
     const std::string mdx = OpenFailure(Fixture("truncated_mdx", "OTHER.DBF"));
     EXPECT_EQ(mdx.rfind("engine: Index file is damaged: ", 0), 0u) << mdx;
     EXPECT_NE(mdx.find("\nFile: " + Fixture("truncated_mdx", "OTHER.MDX")), std::string::npos) << mdx;
@@ -366,6 +393,38 @@ protected:
     TempDir dir_;
 };
 
+#ifdef _WIN32
+// Windows: the table is opened shared with writers, so that the inventory
+// program may keep it open for writing meanwhile. A line file's result named
+// as the open table is never put in its place: the rename over a file open
+// without delete sharing fails, and the table stays as it was.
+TEST_F(TableCopy, OpenTableIsSharedWithWritersAndNeverReplaced)
+{
+    const std::string path = Copy(dir_.Path());
+    const std::string before = testing::ReadBytes(path);
+    TTable t;
+    t.SetTableName(path);
+    t.Open();
+    HANDLE writer = CreateFileW(sys::FileSystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+
+    LineFile output;
+    output.Bind(path);
+    output.Create();
+    output.WriteLine("not a table");
+    try {
+        output.Close();
+        FAIL() << "a line file replaced the open table";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), 5);
+    }
+    EXPECT_EQ(testing::ReadBytes(path), before);
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir_.Path()).empty());
+    EXPECT_EQ(Walk(t), kBasicOrder);
+}
+#else
 TEST_F(TableCopy, OpenTableHoldsASharedLockSoNoLineFileCanEmptyIt)
 {
     const std::string path = Copy(dir_.Path());
@@ -406,6 +465,7 @@ TEST_F(TableCopy, OpenTableHoldsASharedLockSoNoLineFileCanEmptyIt)
     t.Close();
     EXPECT_TRUE(writeLockTaken());
 }
+#endif
 
 TEST_F(TableCopy, PathLongerThan259CharactersIsUsedWhole)
 {

@@ -3,9 +3,12 @@
 # data set and compares every output byte for byte with examples/expected.
 # The inputs must come out unchanged and nothing but the outputs may appear.
 #
-#   check_examples.sh CLI EXAMPLES_DIR
+#   check_examples.sh CLI EXAMPLES_DIR [EMULATOR...]
+# With an emulator (the Windows edition under Wine) the CLI runs through it.
 set -euo pipefail
 cli=$1 examples=$2
+shift 2
+emulator=("$@")
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -23,7 +26,7 @@ run() {
     local name=$1 output=$2
     shift 2
     local out
-    out=$(cd "$work" && "$cli" "$@") || fail "$name: tarvel-repair-cli $* failed: $out"
+    out=$(cd "$work" && "${emulator[@]}" "$cli" "$@") || fail "$name: tarvel-repair-cli $* failed: $out"
     [ "$(tail -n 1 <<<"$out")" = "$output  Created!" ] || fail "$name: last line is '$(tail -n 1 <<<"$out")'"
     cmp "$work/$output" "$expected/$name/$output" || fail "$name: $output differs from expected/$name/$output"
     mv "$work/$output" "$scratch/$name.out"

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "data/syscalls.h"
 #ifdef _WIN32
@@ -68,6 +69,16 @@ inline std::filesystem::path SystemPath(const std::string& name)
 }
 
 inline void MakeFolder(const std::string& name) { std::filesystem::create_directory(SystemPath(name)); }
+
+// The files of a folder that a run writes before its result is whole.
+inline std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find(".partial-") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "data/linefile.h"
+#include "temp_files.h"
 #include "window_fixture.h"
 
 namespace tarvel {
@@ -61,6 +63,25 @@ TEST_F(RepairsWindowTest, MissingBackupIsReportedAndTheButtonStaysDisabled)
     EXPECT_FALSE(testing::Exists(image + ".new"));
 }
 
+// The window program has no standard handles: an empty backup field fails
+// at its first read, and the earlier result stays as it was.
+TEST_F(RepairsWindowTest, EmptyBackupFieldKeepsTheEarlierResult)
+{
+    const std::string image = dir_ / "image.001";
+    Write(image, "3 ; 000000000000 ; Disk\r\n");
+    Write(image + ".new", "earlier\r\n");
+    SetStandardHandlesAvailable(false);
+    form_->FilenameEdit2->SetText(image);
+
+    form_->BitBtn1->Click();
+    SetStandardHandlesAvailable(true);
+
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "I/O error 6.");
+    EXPECT_EQ(Read(image + ".new"), "earlier\r\n");
+    EXPECT_TRUE(testing::TemporaryFilesIn(testing::PathOf(dir_.Path())).empty());
+}
+
 // --- group 2: rebuild the STRUCT file ---
 
 // The old-outline field starts with a blank: no old file is used.
@@ -110,6 +131,23 @@ TEST_F(RepairsWindowTest, StructRefusesTheOutputAsOldOutline)
     EXPECT_EQ(Boxes()[0].text, "The old STRUCT file is the output file itself: " + output + ".");
     EXPECT_EQ(Read(output), "\tkept\r\n");
     EXPECT_FALSE(form_->BitBtn2->Enabled());
+}
+
+// An empty IMAGE field names struct.new in the working folder; the run
+// fails at its first read and leaves nothing there.
+TEST_F(RepairsWindowTest, StructEmptyImageFieldLeavesNothingInTheWorkingFolder)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(testing::PathOf(dir_.Path()));
+    SetStandardHandlesAvailable(false);
+
+    form_->BitBtn2->Click();
+    SetStandardHandlesAvailable(true);
+    std::filesystem::current_path(previous);
+
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "I/O error 6.");
+    EXPECT_TRUE(std::filesystem::is_empty(testing::PathOf(dir_.Path())));
 }
 
 // --- group 3: restore from the attribute table ---

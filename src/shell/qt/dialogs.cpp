@@ -1,8 +1,11 @@
 // The two modal boxes in Qt: the informational message box that ends every
 // repair, and the exception report.
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QIcon>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -13,7 +16,28 @@
 
 namespace tarvel {
 
+int TitleBarWidth(const QString& title)
+{
+    QFont captionFont = QApplication::font("QMdiSubWindowTitleBar");
+    captionFont.setBold(true);
+    const QFontMetrics metrics(captionFont);
+    const int barHeight = metrics.height() + 10;
+    return metrics.horizontalAdvance(title) + 4 * barHeight + 2 * metrics.averageCharWidth();
+}
+
 namespace {
+
+// The box sizes itself to its layout whenever it sees fit and leaves room
+// for the title's text only; the row of buttons, which spans the box, is
+// given the rest.
+void MakeRoomForTheTitle(QMessageBox& box)
+{
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    if (buttons == nullptr || box.layout() == nullptr)
+        return;
+    const QMargins margins = box.layout()->contentsMargins();
+    buttons->setMinimumWidth(TitleBarWidth(box.windowTitle()) - margins.left() - margins.right());
+}
 
 // A box owned by no window of ours, modal to the whole application.
 void PrepareBox(QMessageBox& box, const QString& text)
@@ -33,6 +57,7 @@ void PrepareBox(QMessageBox& box, const QString& text)
 
 void RunBox(QMessageBox& box, BoxKind kind)
 {
+    MakeRoomForTheTitle(box);
     if (const ModalBoxObserver& observer = CurrentModalBoxObserver()) {
         const ModalBoxClosing closing = observer({kind, ToUtf8(box.windowTitle()), ToUtf8(box.text()),
                                                   box.icon() == QMessageBox::Critical,

@@ -73,6 +73,10 @@ QFont SansFont(int pointSize, bool bold);
 // captions, red marks) are fixed and need a light background.
 QPalette WindowPalette();
 
+// The width a box needs so that the window manager can show this title whole
+// beside its caption-bar buttons; no box of ours is narrower.
+int TitleBarWidth(const QString& title);
+
 // The file-open dialog of a browse from this field, set up and not yet shown:
 // the field's title and filters, starting at start (the home folder when it
 // names no folder), wide enough for its columns.

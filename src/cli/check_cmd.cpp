@@ -1,0 +1,57 @@
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "check_report.h"
+#include "commands.h"
+#include "repairs/check.h"
+#include "repairs/restore_table.h"
+#include "run.h"
+
+namespace tarvel::cli {
+
+void AddCheck(CLI::App& app, int& status)
+{
+    struct Options {
+        CheckRequest request;
+        std::string backup, table, attribute = "aModel", oldStruct;
+        bool json = false;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "check", "Tell what each repair whose inputs are given would change, without writing any file");
+    RequireNonEmpty(command->add_option("--image", options->request.image, "the current IMAGE file")->required());
+    CLI::Option* backup =
+        RequireNonEmpty(command->add_option("--backup", options->backup, "a backup IMAGE file: check restore-backup"));
+    CLI::Option* table =
+        RequireNonEmpty(command->add_option("--table", options->table, "the attribute table: check restore-table"));
+    CLI::Option* attribute = RequireNonEmpty(
+        command->add_option("--attribute", options->attribute, "the table's attribute name")->capture_default_str(),
+        AttributeName);
+    attribute->needs(table);
+    CLI::Option* oldStruct = RequireNonEmpty(command->add_option(
+        "--old-struct", options->oldStruct,
+        "the STRUCT file to compare with (else one named struct.* beside the IMAGE, if any)"));
+    command->add_flag("--json", options->json, "print the report as one JSON object");
+
+    command->callback([options, backup, table, oldStruct, &status] {
+        CheckRequest& request = options->request;
+        if (backup->count() > 0) request.backup = options->backup;
+        if (table->count() > 0) request.table = options->table;
+        request.attribute = AttributeName(options->attribute);
+        if (oldStruct->count() > 0) request.oldStruct = options->oldStruct;
+
+        CheckReport report;
+        {
+            Progress progress(StandardErrorIsTerminal());
+            report = CheckData(request, progress.Hook());
+        }
+        std::cout << (options->json ? CheckReportJson(request, report) : CheckReportText(request, report))
+                  << std::flush;
+        // A report that could not be written out is a failure too.
+        status = report.AnyFailed() || !std::cout ? kExitFailure : kExitSuccess;
+    });
+}
+
+}  // namespace tarvel::cli

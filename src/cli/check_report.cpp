@@ -1,0 +1,246 @@
+#include "check_report.h"
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "data/ansi_text.h"
+
+namespace tarvel::cli {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+const char* RepairName(Repair repair)
+{
+    switch (repair) {
+    case Repair::RestoreBackup: return "restore-backup";
+    case Repair::RestoreTable: return "restore-table";
+    case Repair::RebuildStruct: return "rebuild-struct";
+    }
+    return "";
+}
+
+// A line of a file, shown on a terminal: decoded, a tab as \t, other control
+// characters as "?", so that no byte of a file can steer the terminal.
+std::string Shown(const std::string& ansiLine)
+{
+    std::string visible;
+    for (char c : ansiLine) {
+        if (c == '\t') visible += "\\t";
+        else if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') visible += '?';
+        else visible += c;
+    }
+    return "\"" + AnsiToUtf8(visible) + "\"";
+}
+
+std::string Lines(int64_t count) { return std::to_string(count) + (count == 1 ? " line" : " lines"); }
+
+// The text report, one part after the other.
+class TextReport {
+public:
+    std::string Take() { return out_.str(); }
+
+    void Image(const CheckRequest& request, const CheckPart<ImageFigures>& part)
+    {
+        out_ << "IMAGE " << request.image << '\n';
+        if (Failed(part)) return;
+        const ImageFigures& f = *part.figures;
+        out_ << "  lines: " << f.lines << '\n'
+             << "  item lines: " << f.itemLines << '\n'
+             << "  lines whose UNO is lost (all zeros): " << f.lostUno << '\n'
+             << "  lines a repair cannot cut: " << f.uncut << '\n';
+    }
+
+    void Backup(const CheckRequest& request, const CheckPart<BackupFigures>& part)
+    {
+        out_ << "Restore from backup " << *request.backup << '\n';
+        if (Failed(part)) return;
+        const BackupFigures& f = *part.figures;
+        out_ << "  lines it would restore (\" ***\"): " << f.restored << ", of them with a lost UNO: "
+             << f.restoredLostUno << '\n'
+             << "  lines left as they are: " << f.unchanged << '\n';
+        if (f.leftOut > 0) out_ << "  lines left out (fewer than two \";\"): " << f.leftOut << '\n';
+    }
+
+    void Table(const CheckRequest& request, const CheckPart<TableFigures>& part)
+    {
+        out_ << "Restore from table " << *request.table << ", attribute " << request.attribute << '\n';
+        if (Failed(part)) return;
+        const TableFigures& f = *part.figures;
+        out_ << "  lines it would fix (\" [fixed]\"): " << f.fixed << '\n'
+             << "  lines with an inventory number that no group confirms: " << f.unconfirmed << '\n';
+    }
+
+    void Outline(const CheckPart<StructFigures>& part)
+    {
+        out_ << "STRUCT outline\n";
+        if (Failed(part)) return;
+        const StructFigures& f = *part.figures;
+        out_ << "  levels of the rebuilt outline: " << f.outline.levels << " (" << Lines(f.outline.lines) << ")\n";
+        if (!f.comparison) {
+            out_ << "  no STRUCT file given or beside the IMAGE\n";
+            return;
+        }
+        out_ << "  " << f.structFile << (f.structFileFound ? " (beside the IMAGE)" : "") << '\n';
+        if (Failed(*f.comparison, "    ")) return;
+        const StructComparison& c = *f.comparison->figures;
+        Difference("rebuilt without it", c.without);
+        out_ << "    rebuilt with it as the old STRUCT:";
+        if (c.with.Failed()) {
+            out_ << " failed: " << Indented(c.with.failure, "      ") << '\n';
+            return;
+        }
+        out_ << " " << c.with.figures->outline.levels << " levels,";
+        Difference("", c.with.figures->difference);
+    }
+
+    void MostChange(const std::optional<tarvel::MostChange>& most)
+    {
+        if (!most) {
+            out_ << "No repair would change a line.\n";
+            return;
+        }
+        out_ << "Would change most: " << GroupCaption(most->repair) << " (" << Lines(most->lines) << ")\n";
+    }
+
+private:
+    template <class Figures>
+    bool Failed(const CheckPart<Figures>& part, const std::string& indent = "  ")
+    {
+        if (!part.Failed()) return false;
+        out_ << indent << "failed: " << Indented(part.failure, indent + "  ") << '\n';
+        return true;
+    }
+
+    // A message of several lines, its later lines under its first.
+    static std::string Indented(const std::string& message, const std::string& indent)
+    {
+        std::string text;
+        for (char c : message) {
+            text += c;
+            if (c == '\n') text += indent;
+        }
+        return text;
+    }
+
+    void Difference(const char* title, const OutlineDifference& d)
+    {
+        if (*title) out_ << "    " << title << ":";
+        if (d.Equal()) {
+            out_ << " equal\n";
+            return;
+        }
+        out_ << " differs from line " << d.firstLine << ", " << Lines(d.changedLines) << " changed\n"
+             << "      rebuilt: " << (d.rebuiltLine ? Shown(*d.rebuiltLine) : "(ended)") << '\n'
+             << "      in file: " << (d.fileLine ? Shown(*d.fileLine) : "(ended)") << '\n';
+    }
+
+    std::ostringstream out_;
+};
+
+template <class Figures, class Fill>
+json Part(const CheckPart<Figures>& part, json object, Fill fill)
+{
+    if (part.Failed()) object["error"] = part.failure;
+    else fill(*part.figures, object);
+    return object;
+}
+
+json OptionalLine(const std::optional<std::string>& line)
+{
+    return line ? json(AnsiToUtf8(*line)) : json(nullptr);
+}
+
+json DifferenceJson(const OutlineDifference& d)
+{
+    return {{"equal", d.Equal()},
+            {"first_difference", d.Equal() ? json(nullptr) : json(d.firstLine)},
+            {"rebuilt_line", OptionalLine(d.rebuiltLine)},
+            {"file_line", OptionalLine(d.fileLine)},
+            {"changed_lines", d.changedLines}};
+}
+
+json OutlineJson(const CheckPart<StructFigures>& part)
+{
+    return Part(part, json::object(), [](const StructFigures& f, json& o) {
+        o["lines"] = f.outline.lines;
+        o["levels"] = f.outline.levels;
+        if (!f.comparison) {
+            o["struct_file"] = nullptr;
+            return;
+        }
+        o["struct_file"] = Part(
+            *f.comparison, json{{"name", f.structFile}, {"found_beside", f.structFileFound}},
+            [](const StructComparison& c, json& s) {
+                s["without_old"] = DifferenceJson(c.without);
+                s["with_old"] = Part(c.with, json::object(), [](const OldStructRun& run, json& w) {
+                    w["lines"] = run.outline.lines;
+                    w["levels"] = run.outline.levels;
+                    w.update(DifferenceJson(run.difference));
+                });
+            });
+    });
+}
+
+}  // namespace
+
+const char* GroupCaption(Repair repair)
+{
+    switch (repair) {
+    case Repair::RestoreBackup: return "[ Если пропали Доп.Данные -1 ]";
+    case Repair::RestoreTable: return "[ Если пропали Доп.Данные -2 ]";
+    case Repair::RebuildStruct: return "[ Если пропал файл STRUCT ]";
+    }
+    return "";
+}
+
+std::string CheckReportText(const CheckRequest& request, const CheckReport& report)
+{
+    TextReport text;
+    text.Image(request, report.image);
+    if (report.backup) text.Backup(request, *report.backup);
+    if (report.table) text.Table(request, *report.table);
+    text.Outline(report.outline);
+    text.MostChange(report.mostChange);
+    return text.Take();
+}
+
+std::string CheckReportJson(const CheckRequest& request, const CheckReport& report)
+{
+    json root;
+    root["image"] = Part(report.image, json{{"name", request.image}}, [](const ImageFigures& f, json& o) {
+        o["lines"] = f.lines;
+        o["item_lines"] = f.itemLines;
+        o["lost_uno"] = f.lostUno;
+        o["uncut"] = f.uncut;
+    });
+    root["restore_backup"] = nullptr;
+    if (report.backup)
+        root["restore_backup"] =
+            Part(*report.backup, json{{"backup", *request.backup}}, [](const BackupFigures& f, json& o) {
+                o["restored"] = f.restored;
+                o["restored_lost_uno"] = f.restoredLostUno;
+                o["unchanged"] = f.unchanged;
+                o["left_out"] = f.leftOut;
+            });
+    root["restore_table"] = nullptr;
+    if (report.table)
+        root["restore_table"] = Part(*report.table, json{{"table", *request.table}, {"attribute", request.attribute}},
+                                     [](const TableFigures& f, json& o) {
+                                         o["fixed"] = f.fixed;
+                                         o["confirmed"] = f.confirmed;
+                                         o["unconfirmed"] = f.unconfirmed;
+                                     });
+    root["rebuild_struct"] = OutlineJson(report.outline);
+    root["most_change"] = nullptr;
+    if (report.mostChange)
+        root["most_change"] = {{"repair", RepairName(report.mostChange->repair)},
+                               {"caption", GroupCaption(report.mostChange->repair)},
+                               {"lines", report.mostChange->lines}};
+    root["failed"] = report.AnyFailed();
+    // File names are bytes: one that is not UTF-8 is shown with U+FFFD, never refused.
+    return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace tarvel::cli

@@ -1,0 +1,377 @@
+#include "repairs/check.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+#include "data/bytestrings.h"
+#include "data/errors.h"
+#include "data/linefile.h"
+#include "data/table.h"
+#include "repairs/rebuild_struct.h"
+#include "repairs/repair_output.h"
+#include "repairs/restore_table.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr std::string_view kSeparator = " ; ";
+constexpr std::string_view kUnoEnd = " ;";
+constexpr char kNumberSign = '\xB9';  // "№" in Windows-1251
+constexpr size_t kUnoWidth = 12;
+constexpr const char* kOutOfMemory = "Out of memory.";
+
+// Runs one part of the check; an error that ends it becomes the part's failure.
+template <class Figures, class Body>
+CheckPart<Figures> RunPart(Body body)
+{
+    CheckPart<Figures> part;
+    try {
+        part.figures = body();
+    } catch (const Exception& error) {
+        part.failure = ExceptionReportText(error.Message());
+    } catch (const std::bad_alloc&) {
+        part.figures.reset();
+        part.failure = kOutOfMemory;
+    } catch (const std::exception& error) {
+        part.failure = ExceptionReportText(error.what());
+    }
+    if (part.figures) part.failure.clear();
+    return part;
+}
+
+// The text between the first two ";", when the line holds two.
+std::optional<std::string_view> UnoField(std::string_view line)
+{
+    const size_t first = line.find(';');
+    if (first == std::string_view::npos) return std::nullopt;
+    const size_t second = line.find(';', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    return line.substr(first + 1, second - first - 1);
+}
+
+bool UnoLost(std::string_view unoField)
+{
+    const std::string_view uno = TrimView(unoField);
+    return !uno.empty() && uno.find_first_not_of('0') == std::string_view::npos;
+}
+
+// A line with "№" that the table repair cannot cut: it has no " ; ", or its
+// UNO field after the first one is not 12 characters followed by " ;".
+bool TableCannotCut(std::string_view line)
+{
+    const size_t s = line.find(kSeparator);
+    if (s == std::string_view::npos) return line.find(kNumberSign) != std::string_view::npos;
+    const size_t unoStart = s + kSeparator.size();
+    if (line.find(kNumberSign, unoStart) == std::string_view::npos) return false;
+    return line.substr(std::min(line.size(), unoStart + kUnoWidth), kUnoEnd.size()) != kUnoEnd;
+}
+
+// Reads the IMAGE file line by line as the repairs do, for a part that
+// follows the engine's lines. An empty file has no lines.
+class ImageReader {
+public:
+    explicit ImageReader(const std::string& imageName)
+    {
+        file_.Bind(imageName);
+        file_.OpenRead();
+    }
+    bool Next(std::string& line)
+    {
+        if (file_.Eof()) return false;
+        file_.ReadLine(line);
+        return true;
+    }
+
+private:
+    LineFile file_;
+};
+
+ImageFigures CountImage(const std::string& imageName, const LineHook& afterLine)
+{
+    ImageFigures figures;
+    ImageReader reader(imageName);
+    std::string line;
+    while (reader.Next(line)) {
+        ++figures.lines;
+        if (const auto uno = UnoField(line)) {
+            ++figures.itemLines;
+            if (UnoLost(*uno)) ++figures.lostUno;
+            if (TableCannotCut(line)) ++figures.uncut;
+        } else {
+            ++figures.uncut;
+        }
+        if (afterLine) afterLine();
+    }
+    return figures;
+}
+
+// The engine writes a line for an input line before it calls afterLine; the
+// line read here in step is the input line it decided on.
+BackupFigures CountBackup(const std::string& imageName, const std::string& backupName, const LineHook& afterLine)
+{
+    BackupFigures figures;
+    std::optional<ImageReader> reader;
+    std::string input;
+    std::string written;
+    bool anyWritten = false;
+    const auto lineWritten = [&](std::string_view line) {
+        written.assign(line);
+        anyWritten = true;
+    };
+    const LineHook lineDone = [&] {
+        // Opened at the engine's first line, so that a missing IMAGE fails as the repair reports it.
+        if (!reader) reader.emplace(imageName);
+        if (!reader->Next(input)) {
+            // The one empty line the engine reads from an empty file: no line of the IMAGE.
+        } else if (!anyWritten) {
+            ++figures.leftOut;
+        } else if (written == input) {
+            ++figures.unchanged;
+        } else {
+            ++figures.restored;
+            if (const auto uno = UnoField(input); uno && UnoLost(*uno)) ++figures.restoredLostUno;
+        }
+        anyWritten = false;
+        if (afterLine) afterLine();
+    };
+    DiscardedOutput output(lineWritten);
+    RestoreFromBackupTo(imageName, backupName, output, lineDone);
+    return figures;
+}
+
+TableFigures CountTable(const std::string& imageName, const std::string& tableName,
+                        const std::string& attribute, const LineHook& afterLine)
+{
+    TableFigures figures;
+    TTable otherTable;
+    otherTable.SetTableName(tableName);
+    otherTable.Open();
+    TableRunHooks hooks;
+    hooks.lineDecided = [&figures](TableLineDecision decision) {
+        switch (decision) {
+        case TableLineDecision::Fixed: ++figures.fixed; break;
+        case TableLineDecision::Confirmed: ++figures.confirmed; break;
+        case TableLineDecision::Unconfirmed: ++figures.unconfirmed; break;
+        case TableLineDecision::NotConsulted: break;
+        }
+    };
+    hooks.lineWritten = [&afterLine](const std::string&) {
+        if (afterLine) afterLine();
+    };
+    DiscardedOutput output(nullptr);
+    RestoreFromTableTo(otherTable, imageName, AttributeName(attribute), output, hooks);
+    return figures;
+}
+
+int64_t LeadingTabs(std::string_view line)
+{
+    const size_t end = line.find_first_not_of('\t');
+    return static_cast<int64_t>(end == std::string_view::npos ? line.size() : end);
+}
+
+// Follows the lines of a rebuilt outline: their number and depth, and, with
+// a STRUCT file, where they part from its lines. An error in reading the
+// file is kept, not raised, so that the rebuild itself still completes.
+class OutlineFollower {
+public:
+    explicit OutlineFollower(const std::string* structFile)
+    {
+        if (!structFile) return;
+        comparing_ = true;
+        file_.Bind(*structFile);
+        Guard([this] { file_.OpenRead(); });
+    }
+
+    void Written(std::string_view line)
+    {
+        ++figures_.lines;
+        figures_.levels = std::max(figures_.levels, LeadingTabs(line) + 1);
+        if (!comparing_ || error_) return;
+        Guard([&] {
+            if (file_.Eof()) {
+                Differ(line, std::nullopt);
+            } else {
+                file_.ReadLine(fileLine_);
+                if (fileLine_ != line) Differ(line, fileLine_);
+            }
+        });
+    }
+
+    // The file's lines beyond the outline's end; call after the rebuild.
+    void Finish()
+    {
+        if (!comparing_ || error_) return;
+        Guard([this] {
+            while (!file_.Eof()) {
+                file_.ReadLine(fileLine_);
+                Differ(std::nullopt, fileLine_);
+            }
+            file_.Close();
+        });
+        // A line of one side with no equal line left on the other is a change;
+        // a line whose level changes counts once, as the larger side tells.
+        int64_t onlyRebuilt = 0;
+        int64_t onlyInFile = 0;
+        for (const auto& [line, balance] : unmatched_) (balance > 0 ? onlyInFile : onlyRebuilt) += std::abs(balance);
+        difference_.changedLines = std::max(onlyRebuilt, onlyInFile);
+        // The same lines in another order still differ.
+        if (!difference_.Equal()) difference_.changedLines = std::max<int64_t>(difference_.changedLines, 1);
+        unmatched_.clear();
+    }
+
+    const OutlineFigures& Figures() const { return figures_; }
+    const OutlineDifference& Difference() const { return difference_; }
+    // Raises the error met in reading the STRUCT file, if any.
+    void RaiseReadingError() const
+    {
+        if (error_) std::rethrow_exception(error_);
+    }
+
+private:
+    template <class Step>
+    void Guard(Step step)
+    {
+        try {
+            step();
+        } catch (const Exception&) {
+            error_ = std::current_exception();
+        }
+    }
+
+    void Differ(std::optional<std::string_view> rebuilt, std::optional<std::string_view> inFile)
+    {
+        if (rebuilt) --unmatched_[std::string(*rebuilt)];
+        if (inFile) ++unmatched_[std::string(*inFile)];
+        if (!difference_.Equal()) return;
+        // Where the outline has ended, the place is the one after its last line.
+        difference_.firstLine = rebuilt ? figures_.lines : figures_.lines + 1;
+        if (rebuilt) difference_.rebuiltLine = std::string(*rebuilt);
+        if (inFile) difference_.fileLine = std::string(*inFile);
+    }
+
+    bool comparing_ = false;
+    LineFile file_;
+    std::string fileLine_;
+    OutlineFigures figures_;
+    OutlineDifference difference_;
+    // Lines out of step: +1 for each of the file's, -1 for each of the rebuilt outline's.
+    std::unordered_map<std::string, int64_t> unmatched_;
+    std::exception_ptr error_;
+};
+
+StructFigures CountStruct(const CheckRequest& request, const LineHook& afterLine)
+{
+    StructFigures figures;
+    if (request.oldStruct) {
+        figures.structFile = *request.oldStruct;
+    } else {
+        figures.structFile = FindStructBeside(request.image);
+        figures.structFileFound = !figures.structFile.empty();
+    }
+    const std::string* structFile = figures.structFile.empty() ? nullptr : &figures.structFile;
+
+    OutlineFollower plain(structFile);
+    DiscardedOutput plainOutput([&plain](std::string_view line) { plain.Written(line); });
+    RebuildStructTo(request.image, "", plainOutput, afterLine);
+    plain.Finish();
+    figures.outline = plain.Figures();
+    if (!structFile) return figures;
+
+    figures.comparison = RunPart<StructComparison>([&] {
+        plain.RaiseReadingError();
+        StructComparison comparison;
+        comparison.without = plain.Difference();
+        comparison.with = RunPart<OldStructRun>([&] {
+            OutlineFollower withOld(structFile);
+            DiscardedOutput output([&withOld](std::string_view line) { withOld.Written(line); });
+            RebuildStructTo(request.image, *structFile, output, afterLine);
+            withOld.Finish();
+            withOld.RaiseReadingError();
+            return OldStructRun{withOld.Figures(), withOld.Difference()};
+        });
+        return comparison;
+    });
+    return figures;
+}
+
+// Lines the rebuild would change: with a STRUCT file, those where the
+// outline rebuilt with it differs; without one, every line is new.
+std::optional<int64_t> StructChange(const CheckPart<StructFigures>& part)
+{
+    if (part.Failed()) return std::nullopt;
+    const StructFigures& figures = *part.figures;
+    if (!figures.comparison) return figures.outline.lines;
+    if (figures.comparison->Failed() || figures.comparison->figures->with.Failed()) return std::nullopt;
+    return figures.comparison->figures->with.figures->difference.changedLines;
+}
+
+std::optional<MostChange> FindMostChange(const CheckReport& report)
+{
+    std::optional<MostChange> most;
+    const auto consider = [&most](Repair repair, std::optional<int64_t> lines) {
+        if (lines && *lines > 0 && (!most || *lines > most->lines)) most = MostChange{repair, *lines};
+    };
+    if (report.backup && !report.backup->Failed()) consider(Repair::RestoreBackup, report.backup->figures->restored);
+    if (report.table && !report.table->Failed()) consider(Repair::RestoreTable, report.table->figures->fixed);
+    consider(Repair::RebuildStruct, StructChange(report.outline));
+    return most;
+}
+
+}  // namespace
+
+bool StructFigures::AnyFailed() const
+{
+    return comparison && (comparison->Failed() || comparison->figures->with.Failed());
+}
+
+bool CheckReport::AnyFailed() const
+{
+    if (image.Failed() || outline.Failed() || outline.figures->AnyFailed()) return true;
+    return (backup && backup->Failed()) || (table && table->Failed());
+}
+
+std::string FindStructBeside(const std::string& imageName)
+{
+    namespace fs = std::filesystem;
+    const std::string folderName = ExtractFilePath(imageName);
+    const fs::path folder = folderName.empty() ? fs::path(".") : fs::path(folderName);
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        std::string name = entry->path().filename().string();
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        if (lower != "struct" && lower.rfind("struct.", 0) != 0) continue;
+        if (lower == "struct.new") continue;
+        std::error_code typeError;
+        if (!entry->is_regular_file(typeError)) continue;
+        names.push_back(std::move(name));
+    }
+    if (names.empty()) return "";
+    return folderName + *std::min_element(names.begin(), names.end());
+}
+
+CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine)
+{
+    CheckReport report;
+    report.image = RunPart<ImageFigures>([&] { return CountImage(request.image, afterLine); });
+    if (request.backup)
+        report.backup = RunPart<BackupFigures>([&] { return CountBackup(request.image, *request.backup, afterLine); });
+    if (request.table)
+        report.table = RunPart<TableFigures>(
+            [&] { return CountTable(request.image, *request.table, request.attribute, afterLine); });
+    report.outline = RunPart<StructFigures>([&] { return CountStruct(request, afterLine); });
+    report.mostChange = FindMostChange(report);
+    return report;
+}
+
+}  // namespace tarvel

@@ -1,0 +1,116 @@
+#pragma once
+// The check: runs each repair whose inputs are given on the real engines with
+// an output that is counted and thrown away, and tells what each would
+// change. No file is created or changed; the inputs are read as the repairs
+// read them. A repair that fails is reported in its place; the others still run.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "repairs/restore_backup.h"  // LineHook
+
+namespace tarvel {
+
+struct CheckRequest {
+    std::string image;
+    std::optional<std::string> backup = std::nullopt;     // restore from backup, when given
+    std::optional<std::string> table = std::nullopt;      // restore from the table, when given
+    std::string attribute = "aModel";                     // the table's attribute name
+    std::optional<std::string> oldStruct = std::nullopt;  // else a STRUCT file beside the IMAGE, if one lies there
+};
+
+// A part of the report: its figures, or the report text of the error that ended it.
+template <class Figures>
+struct CheckPart {
+    std::optional<Figures> figures;
+    std::string failure;
+    bool Failed() const { return !figures; }
+};
+
+struct ImageFigures {
+    int64_t lines = 0;
+    int64_t itemLines = 0;  // lines with at least two ";": records the repairs work on
+    int64_t lostUno = 0;    // item lines whose UNO field is all zeros
+    // Lines with fewer than two ";" (left out of a restored IMAGE, no line of
+    // the outline), and lines with "№" that lack a 12-character UNO field
+    // between " ; " and " ;" (the table repair leaves them as they are).
+    int64_t uncut = 0;
+};
+
+struct BackupFigures {
+    int64_t restored = 0;         // written as the backup's line with " ***"
+    int64_t restoredLostUno = 0;  // of them, lines whose UNO field is all zeros
+    int64_t unchanged = 0;        // written as they are
+    int64_t leftOut = 0;          // fewer than two ";": not written
+};
+
+struct TableFigures {
+    int64_t fixed = 0;        // given another group's UNO and " [fixed]"
+    int64_t confirmed = 0;    // confirmed by their own group
+    int64_t unconfirmed = 0;  // an inventory number that no group confirms
+};
+
+// A STRUCT file against a rebuilt outline, line by line as a line file reads them.
+struct OutlineDifference {
+    int64_t firstLine = 0;  // 1-based; 0 when they are equal
+    std::optional<std::string> rebuiltLine;  // absent where the outline has ended
+    std::optional<std::string> fileLine;     // absent where the file has ended
+    // Lines the rebuild would change, add or leave out, wherever they stand: a
+    // line that only moves with lines added or left out before it is no change.
+    int64_t changedLines = 0;
+    bool Equal() const { return firstLine == 0; }
+};
+
+struct OutlineFigures {
+    int64_t lines = 0;
+    int64_t levels = 0;  // the deepest level plus one; 0 for an empty outline
+};
+
+// The outline rebuilt with the STRUCT file as the old STRUCT, against that file.
+struct OldStructRun {
+    OutlineFigures outline;
+    OutlineDifference difference;
+};
+
+// The rebuilt outline compared with a STRUCT file, without and with it as the old STRUCT.
+struct StructComparison {
+    OutlineDifference without;
+    CheckPart<OldStructRun> with;
+};
+
+struct StructFigures {
+    OutlineFigures outline;  // rebuilt without an old STRUCT
+    std::string structFile;  // the STRUCT file compared; empty when none is given or lies beside
+    bool structFileFound = false;  // it was found beside the IMAGE, not given
+    std::optional<CheckPart<StructComparison>> comparison;  // when there is a STRUCT file
+    bool AnyFailed() const;
+};
+
+enum class Repair { RestoreBackup, RestoreTable, RebuildStruct };
+
+// Which repair would change most lines, in the window's order when several tie.
+struct MostChange {
+    Repair repair;
+    int64_t lines;
+};
+
+struct CheckReport {
+    CheckPart<ImageFigures> image;
+    std::optional<CheckPart<BackupFigures>> backup;  // when a backup is given
+    std::optional<CheckPart<TableFigures>> table;    // when a table is given
+    CheckPart<StructFigures> outline;
+    std::optional<MostChange> mostChange;  // none when no repair would change a line
+
+    bool AnyFailed() const;
+};
+
+// Runs the check. afterLine is called after every line any part reads from the IMAGE.
+CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine);
+
+// A STRUCT file in the IMAGE file's folder: a name "struct" or "struct.*" in
+// any letter case, the rebuild's own "struct.new" excepted; the first in name
+// order when several lie there. Empty when there is none.
+std::string FindStructBeside(const std::string& imageName);
+
+}  // namespace tarvel

@@ -1,0 +1,164 @@
+// tarvel-repair-cli check: the sample data's report, a folder left exactly
+// as it was, failed parts beside the others, and the JSON form read back.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "cli_support.h"
+
+namespace tarvel::clitest {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A copy of the sample data set, with an earlier result of each repair in it.
+class SampleFolder {
+public:
+    SampleFolder()
+    {
+        fs::copy(TARVEL_EXAMPLES_DIR, folder_, fs::copy_options::recursive);
+        WriteBytes(Path("image.001.new"), "an earlier result\r\n");
+        WriteBytes(Path("struct.new"), "an earlier outline\r\n");
+    }
+    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+
+    // Every file under the folder with its bytes.
+    std::map<std::string, std::string> Snapshot() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_))
+            files[entry.path().string()] = entry.is_regular_file() ? ReadBytes(entry.path().string()) : "<folder>";
+        return files;
+    }
+
+private:
+    TempDir dir_;
+    fs::path folder_ = dir_.Path() / "examples";
+};
+
+std::vector<std::string> SampleArgs(const SampleFolder& sample)
+{
+    return {"check", "--image", sample.Path("image.001"), "--backup", sample.Path("image.bak"),
+            "--table", sample.Path("other.dbf")};
+}
+
+TEST(CheckCli, ReportsTheSampleDataAndLeavesTheFolderAsItWas)
+{
+    SampleFolder sample;
+    const auto before = sample.Snapshot();
+
+    const CliResult run = RunCli(SampleArgs(sample));
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "IMAGE " + sample.Path("image.001") + "\n"
+              "  lines: 27\n"
+              "  item lines: 27\n"
+              "  lines whose UNO is lost (all zeros): 11\n"
+              "  lines a repair cannot cut: 0\n"
+              "Restore from backup " + sample.Path("image.bak") + "\n"
+              "  lines it would restore (\" ***\"): 24, of them with a lost UNO: 9\n"
+              "  lines left as they are: 3\n"
+              "Restore from table " + sample.Path("other.dbf") + ", attribute aModel\n"
+              "  lines it would fix (\" [fixed]\"): 9\n"
+              "  lines with an inventory number that no group confirms: 1\n"
+              "STRUCT outline\n"
+              "  levels of the rebuilt outline: 5 (27 lines)\n"
+              "  " + sample.Path("struct.old") + " (beside the IMAGE)\n"
+              "    rebuilt without it: differs from line 11, 8 lines changed\n"
+              "      rebuilt: \"\\t\\t\\t\\tМонитор Samsung S24F350 №1041\"\n"
+              "      in file: \"\\t\\tОтдел кадров\"\n"
+              "    rebuilt with it as the old STRUCT: 5 levels, differs from line 11, 3 lines changed\n"
+              "      rebuilt: \"\\t\\t\\t\\tМонитор Samsung S24F350 №1041\"\n"
+              "      in file: \"\\t\\tОтдел кадров\"\n"
+              "Would change most: [ Если пропали Доп.Данные -1 ] (24 lines)\n");
+    EXPECT_EQ(sample.Snapshot(), before) << "no file in the folder changed or appeared";
+}
+
+TEST(CheckCli, JsonFormReadsBackWithTheSameFigures)
+{
+    SampleFolder sample;
+    std::vector<std::string> args = SampleArgs(sample);
+    args.insert(args.end(), {"--attribute", "aRoom", "--json"});
+
+    const CliResult run = RunCli(args);
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    const json report = json::parse(run.out);
+    EXPECT_EQ(report["image"]["lost_uno"], 11);
+    EXPECT_EQ(report["restore_backup"]["restored"], 24);
+    EXPECT_EQ(report["restore_backup"]["restored_lost_uno"], 9);
+    EXPECT_EQ(report["restore_table"]["attribute"], "aRoom");
+    EXPECT_EQ(report["restore_table"]["fixed"], 10) << "the chair №1043 has a room but no model";
+    EXPECT_EQ(report["rebuild_struct"]["levels"], 5);
+    const json& structFile = report["rebuild_struct"]["struct_file"];
+    EXPECT_EQ(structFile["name"], sample.Path("struct.old"));
+    EXPECT_EQ(structFile["found_beside"], true);
+    EXPECT_EQ(structFile["without_old"]["first_difference"], 11);
+    EXPECT_EQ(structFile["without_old"]["file_line"], "\t\tОтдел кадров");
+    EXPECT_EQ(structFile["with_old"]["equal"], false);
+    EXPECT_EQ(report["most_change"]["caption"], "[ Если пропали Доп.Данные -1 ]");
+    EXPECT_EQ(report["failed"], false);
+}
+
+// A table that cannot be used fails its own part with the repair's message;
+// the IMAGE, the backup and the STRUCT parts are still reported, and the status is 1.
+TEST(CheckCli, AFailedTablePartLeavesTheOtherPartsReported)
+{
+    const std::string fixtures = TARVEL_FIXTURES_DIR;
+    const struct Case {
+        std::string table;
+        std::string error;
+    } cases[] = {
+        {"missing.dbf", "Table does not exist.\nFile: "},
+        {fixtures + "/dbf/no_mdx/other.dbf", "Index does not exist. Index: UNO."},
+        {fixtures + "/dbf/truncated_mdx/OTHER.DBF", "Index file is damaged: "},
+        {fixtures + "/restore_table/no_group/other.dbf", "OtherTable: Field 'GROUP' not found."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        SampleFolder sample;
+        const CliResult run = RunCli({"check", "--image", sample.Path("image.001"), "--backup",
+                                      sample.Path("image.bak"), "--table", c.table, "--json"});
+        EXPECT_EQ(run.status, 1);
+        const json report = json::parse(run.out);
+        EXPECT_EQ(report["restore_table"]["error"].get<std::string>().substr(0, c.error.size()), c.error);
+        EXPECT_EQ(report["image"]["lines"], 27);
+        EXPECT_EQ(report["restore_backup"]["restored"], 24);
+        EXPECT_EQ(report["rebuild_struct"]["levels"], 5);
+        EXPECT_EQ(report["failed"], true);
+    }
+
+    SampleFolder sample;
+    const CliResult text = RunCli({"check", "--image", sample.Path("image.001"), "--table", "missing.dbf"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.out.find("Restore from table missing.dbf, attribute aModel\n"
+                            "  failed: Table does not exist.\n"
+                            "    File: missing.dbf.\n"
+                            "STRUCT outline\n"),
+              std::string::npos)
+        << text.out;
+}
+
+// File names are bytes: one that is no UTF-8 still gives a JSON object.
+TEST(CheckCli, JsonFormTakesAnyFileName)
+{
+    TempDir dir;
+    const std::string image = dir / "image\xFF";
+    WriteBytes(image, "1 ; 000000000000 ; \xC0\r\n");
+    const CliResult run = RunCli({"check", "--image", image, "--old-struct", dir / "missing", "--json"});
+    EXPECT_EQ(run.status, 1);
+    const json report = json::parse(run.out);
+    EXPECT_EQ(report["image"]["lost_uno"], 1);
+    EXPECT_EQ(report["rebuild_struct"]["struct_file"]["error"], "File not found.");
+}
+
+}  // namespace
+}  // namespace tarvel::clitest

@@ -1,0 +1,97 @@
+// What the command-line program leaves when a run cannot finish: a report it
+// cannot write, memory that runs out, a run killed in the middle.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "cli_support.h"
+
+namespace tarvel::clitest {
+namespace {
+
+namespace fs = std::filesystem;
+using tarvel::testing::TemporaryFilesIn;
+
+TEST(SafeResultsCli, AReportThatCannotBeWrittenExitsOneWithTheResultInPlace)
+{
+    TempDir dir;
+    const std::string image = dir / "image";
+    WriteBytes(image, "3 ; 000000000000 ; Disk\r\n");
+    WriteBytes(dir / "backup", "3 ; 000000004711 ; Disk\r\n");
+
+    const CliResult run = RunCli({"restore-backup", "--image", image, "--backup", dir / "backup"}, -1, "/dev/full");
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadBytes(image + ".new"), "3 ; 000000004711 ; Disk ***\r\n");
+}
+
+// An input that never ends (a device) makes one line grow until memory runs out.
+TEST(SafeResultsCli, AnEndlessInputEndsWithOutOfMemoryAndNoResult)
+{
+    TempDir dir;
+    const std::string image = dir / "image";
+    fs::create_symlink("/dev/zero", image);
+
+    const CliResult run = RunCli({"rebuild-struct", "--image", image}, -1, {}, rlim_t{512} << 20);
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Out of memory.\n");
+    EXPECT_FALSE(fs::exists(dir / "struct.new"));
+    EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+}
+
+// Killed while it writes a large outline: the inputs and the earlier result
+// are untouched; at most the temporary file is left.
+TEST(SafeResultsCli, ARunKilledInTheMiddleLeavesInputsAndTheEarlierResult)
+{
+    TempDir dir;
+    const std::string image = dir / "image";
+    std::string imageBytes;
+    for (int i = 0; i < 20000; ++i)  // types 1 nest ever deeper: an outline of about 50 MB
+        imageBytes += (i < 5000 ? "1" : "2") + std::string(" ; 000000000001 ; item ") + std::to_string(i) + "\r\n";
+    WriteBytes(image, imageBytes);
+    WriteBytes(dir / "old", "\titem 7\r\n");
+    WriteBytes(dir / "struct.new", "earlier outline\r\n");
+
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execl(TARVEL_CLI_PATH, TARVEL_CLI_PATH, "rebuild-struct", "--image", image.c_str(), "--old-struct",
+              (dir / "old").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    // Killed once its temporary file holds a few blocks, or after 10 s at most.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool midRun = false;
+    while (!midRun && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& name : TemporaryFilesIn(dir.Path())) {
+            std::error_code ignored;
+            midRun = midRun || fs::file_size(dir.Path() / name, ignored) > (1u << 20);
+        }
+        if (!midRun) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    EXPECT_TRUE(midRun) << "the run was not caught in the middle";
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadBytes(image), imageBytes);
+    EXPECT_EQ(ReadBytes(dir / "old"), "\titem 7\r\n");
+    EXPECT_EQ(ReadBytes(dir / "struct.new"), "earlier outline\r\n");
+    EXPECT_LE(TemporaryFilesIn(dir.Path()).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tarvel::clitest

@@ -1,0 +1,239 @@
+// The check: what each repair would change, learned from the engines with an
+// output that goes nowhere, and the STRUCT file it compares with.
+
+#include "repairs/check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "data/ansi_text.h"
+#include "temp_files.h"
+
+namespace tarvel {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+std::string Lines(std::initializer_list<std::string> lines)
+{
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files[entry.path().string()] = entry.is_regular_file() ? ReadBytes(entry.path().string()) : "<folder>";
+    return files;
+}
+
+CheckReport Check(const CheckRequest& request)
+{
+    int lines = 0;
+    CheckReport report = CheckData(request, [&lines] { ++lines; });
+    EXPECT_GT(lines, 0) << "the progress hook is called";
+    return report;
+}
+
+// A line already marked by an earlier restore no longer matches its backup
+// line and is left as it is; one with fewer than two ";" is left out.
+TEST(Check, CountsTheBackupRepairsDecisionOnEveryLine)
+{
+    TempDir dir;
+    const std::string image = dir / "image";
+    WriteBytes(image, Lines({"3 ; 000000000000 ; Disk", "3 ; 000000000007 ; Disk", "4 ; 000000004711 ; Mouse ***",
+                             "no semicolons", "4 ; 000000000000 ; New"}));
+    WriteBytes(dir / "backup", Lines({"3 ; 000000004711 ; Disk", "4 ; 000000004711 ; Mouse"}));
+    const auto before = Snapshot(dir.Path());
+
+    const CheckReport report = Check({image, dir / "backup"});
+
+    ASSERT_FALSE(report.AnyFailed());
+    const ImageFigures& image_ = *report.image.figures;
+    EXPECT_EQ(image_.lines, 5);
+    EXPECT_EQ(image_.itemLines, 4);
+    EXPECT_EQ(image_.lostUno, 2);
+    EXPECT_EQ(image_.uncut, 1);
+    const BackupFigures& backup = *report.backup->figures;
+    EXPECT_EQ(backup.restored, 2);
+    EXPECT_EQ(backup.restoredLostUno, 1);
+    EXPECT_EQ(backup.unchanged, 2);
+    EXPECT_EQ(backup.leftOut, 1);
+    EXPECT_EQ(Snapshot(dir.Path()), before) << "no file changed or appeared";
+}
+
+TEST(Check, EmptyImageHasNoLinesAndNothingToChange)
+{
+    TempDir dir;
+    WriteBytes(dir / "image", "");
+    WriteBytes(dir / "backup", "");
+    const CheckReport report = CheckData({dir / "image", dir / "backup"}, nullptr);
+    ASSERT_FALSE(report.AnyFailed());
+    EXPECT_EQ(report.image.figures->lines, 0);
+    EXPECT_EQ(report.backup->figures->leftOut, 0);
+    EXPECT_EQ(report.outline.figures->outline.lines, 0);
+    EXPECT_EQ(report.outline.figures->outline.levels, 0);
+    EXPECT_FALSE(report.mostChange);
+}
+
+// The table repair cannot cut a line with "№" whose UNO field is not 12
+// characters between " ; " and " ;", nor one without " ; ".
+TEST(Check, LinesTheTableRepairCannotCutCountAsUncut)
+{
+    TempDir dir;
+    WriteBytes(dir / "image", Lines({"4 ; 0000000001 ; Disk \xB9" "1", "4 ; 000000000001 ; Disk \xB9" "2",
+                                     "4 ; 0000000001 ; Disk", "4;000000000001;Disk \xB9" "3"}));
+    const CheckReport report = CheckData({dir / "image"}, nullptr);
+    EXPECT_EQ(report.image.figures->uncut, 2);
+}
+
+struct StructCase {
+    const char* what;
+    std::string structFile;
+    int64_t firstLine;  // 0: equal
+    std::optional<std::string> rebuiltLine, fileLine;
+    int64_t changedLines;
+};
+
+// The image rebuilds to "A", "\tB", "\t\tC".
+TEST(Check, ComparesTheStructFileLineByLine)
+{
+    const StructCase cases[] = {
+        {"equal", Lines({"A", "\tB", "\t\tC"}), 0, std::nullopt, std::nullopt, 0},
+        {"equal without a last line end", "A\r\n\tB\r\n\t\tC", 0, std::nullopt, std::nullopt, 0},
+        {"one line differs", Lines({"A", "B", "\t\tC"}), 2, "\tB", "B", 1},
+        {"the file is shorter", Lines({"A"}), 2, "\tB", std::nullopt, 2},
+        {"the file is longer", Lines({"A", "\tB", "\t\tC", "D", "E"}), 4, std::nullopt, "D", 2},
+        {"an empty file", "", 1, "A", std::nullopt, 3},
+        {"a line left out: the lines after it only move", Lines({"A", "\t\tC"}), 2, "\tB", "\t\tC", 1},
+        {"a line's level changes", Lines({"A", "\t\tB", "\t\tC"}), 2, "\tB", "\t\tB", 1},
+        {"the same lines in another order", Lines({"\tB", "A", "\t\tC"}), 1, "A", "\tB", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteBytes(dir / "image", Lines({"1 ; u ; A", "2 ; u ; B", "3 ; u ; C"}));
+        WriteBytes(dir / "STRUCT.dat", c.structFile);
+        const CheckReport report = CheckData({dir / "image"}, nullptr);
+        ASSERT_FALSE(report.AnyFailed()) << report.outline.failure;
+        const StructFigures& figures = *report.outline.figures;
+        EXPECT_EQ(figures.outline.levels, 3);
+        EXPECT_EQ(figures.structFile, dir / "STRUCT.dat");
+        EXPECT_TRUE(figures.structFileFound);
+        const OutlineDifference& without = figures.comparison->figures->without;
+        EXPECT_EQ(without.firstLine, c.firstLine);
+        EXPECT_EQ(without.rebuiltLine, c.rebuiltLine);
+        EXPECT_EQ(without.fileLine, c.fileLine);
+        EXPECT_EQ(without.changedLines, c.changedLines);
+    }
+}
+
+// With the STRUCT file as the old STRUCT the rebuild takes its levels; the
+// rebuild would change the lines where that outline differs from the file.
+TEST(Check, RebuildWithTheStructFileDecidesWhatTheRebuildChanges)
+{
+    TempDir dir;
+    WriteBytes(dir / "image", Lines({"1 ; u ; A", "1 ; u ; B", "4 ; u ; C"}));
+    const std::string structFile = dir / "old outline";
+    WriteBytes(structFile, Lines({"A", "B", "\tC"}));
+    const CheckReport report = CheckData({dir / "image", std::nullopt, std::nullopt, "aModel", structFile}, nullptr);
+    ASSERT_FALSE(report.AnyFailed());
+    const StructComparison& comparison = *report.outline.figures->comparison->figures;
+    EXPECT_FALSE(report.outline.figures->structFileFound);
+    EXPECT_EQ(comparison.without.firstLine, 2);  // "\tB" from the types alone
+    EXPECT_TRUE(comparison.with.figures->difference.Equal());
+    EXPECT_EQ(comparison.with.figures->outline.levels, 2);
+    EXPECT_FALSE(report.mostChange) << "the rebuild with the file changes nothing";
+}
+
+// A part that fails is reported in its place; the others still run.
+TEST(Check, AFailedPartLeavesTheOthersReported)
+{
+    TempDir dir;
+    WriteBytes(dir / "image", Lines({"1 ; 000000000000 ; A"}));
+    WriteBytes(dir / "backup", Lines({"1 ; 000000000001 ; A"}));
+    const CheckReport report =
+        CheckData({dir / "image", dir / "backup", dir / "none.dbf", "aModel", dir / "missing"}, nullptr);
+    EXPECT_TRUE(report.AnyFailed());
+    EXPECT_EQ(report.table->failure.substr(0, 22), "Table does not exist.\n");
+    EXPECT_EQ(report.backup->figures->restored, 1);
+    EXPECT_EQ(report.outline.figures->outline.lines, 1);
+    EXPECT_EQ(report.outline.figures->comparison->failure, "File not found.");
+    ASSERT_TRUE(report.mostChange);
+    EXPECT_EQ(report.mostChange->repair, Repair::RestoreBackup);
+}
+
+// The output that goes nowhere still refuses a result that is one of the
+// run's inputs, as the repair would; nothing is written or emptied.
+TEST(Check, AResultNamedAsAnInputIsRefusedAsTheRepairRefusesIt)
+{
+    TempDir dir;
+    const std::string image = dir / "image";
+    WriteBytes(image, Lines({"1 ; 000000000000 ; A"}));
+    WriteBytes(image + ".new", Lines({"1 ; 000000000001 ; A"}));
+    WriteBytes(dir / "struct.new", Lines({"A"}));
+    const auto before = Snapshot(dir.Path());
+
+    const CheckReport report = CheckData({image, image + ".new", std::nullopt, "aModel", dir / "struct.new"}, nullptr);
+
+    EXPECT_EQ(report.backup->failure, "I/O error 32.");
+    const auto& comparison = report.outline.figures->comparison;
+    EXPECT_TRUE(comparison->figures->without.Equal()) << "compared without the old STRUCT";
+    EXPECT_EQ(comparison->figures->with.failure,
+              "The old STRUCT file is the output file itself: " + dir / "struct.new" + ".");
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+// No STRUCT file: the whole outline would be new. Ties go to the window's order.
+TEST(Check, MostChangeNamesTheRepairThatChangesMostLines)
+{
+    TempDir dir;
+    WriteBytes(dir / "image", Lines({"1 ; 000000000000 ; A", "2 ; 000000000000 ; B"}));
+    WriteBytes(dir / "backup", Lines({"1 ; 000000000001 ; A"}));
+    CheckReport report = CheckData({dir / "image", dir / "backup"}, nullptr);
+    EXPECT_EQ(report.mostChange->repair, Repair::RebuildStruct);
+    EXPECT_EQ(report.mostChange->lines, 2);
+
+    WriteBytes(dir / "backup", Lines({"1 ; 000000000001 ; A", "2 ; 000000000002 ; B"}));
+    report = CheckData({dir / "image", dir / "backup"}, nullptr);
+    EXPECT_EQ(report.mostChange->repair, Repair::RestoreBackup);
+}
+
+TEST(Check, FindsTheStructFileBesideTheImage)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        std::string found;
+    } cases[] = {
+        {"none", {"image.001", "structure.txt", "old.struct"}, ""},
+        {"any letter case", {"Struct.001"}, "Struct.001"},
+        {"without extension", {"STRUCT"}, "STRUCT"},
+        {"the rebuild's own output is passed over", {"struct.new", "struct.old"}, "struct.old"},
+        {"the first in name order", {"struct.old", "struct.001"}, "struct.001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const auto& name : c.files) WriteBytes(dir / name, "");
+        std::filesystem::create_directory(dir / "struct.dir");
+        EXPECT_EQ(FindStructBeside(dir / "image.001"), c.found.empty() ? "" : dir / c.found);
+    }
+}
+
+TEST(AnsiToUtf8, DecodesWindows1251)
+{
+    EXPECT_EQ(AnsiToUtf8("A \xB9" "1 \xCC\xEE\xED\xE8\xF2\xEE\xF0"), "A №1 Монитор");
+    EXPECT_EQ(AnsiToUtf8("\x98"), "\xEF\xBF\xBD") << "undefined in Windows-1251";
+}
+
+}  // namespace
+}  // namespace tarvel

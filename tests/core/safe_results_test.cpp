@@ -1,0 +1,275 @@
+// A result appears whole or not at all: every repair, failing at each step
+// that can fail, leaves the result's name as it was before the run and no
+// temporary file; a result that is one of the run's inputs is refused.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "data/errors.h"
+#include "data/linefile.h"
+#include "data/table.h"
+#include "linefile_support.h"
+#include "repairs/rebuild_struct.h"
+#include "repairs/restore_backup.h"
+#include "repairs/restore_table.h"
+
+namespace tarvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Call;
+using testing::FaultyCalls;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::TemporaryFilesIn;
+using testing::WriteBytes;
+
+const std::string kFixtureTable = std::string(TARVEL_FIXTURES_DIR) + "/restore_table/example/other.dbf";
+
+// An IMAGE file of three blocks, so that every repair writes out a
+// block in the middle and the rest at the end.
+std::string LargeImage()
+{
+    std::string bytes;
+    for (int i = 0; bytes.size() < LineFile::kBufferSize * 3; ++i)
+        bytes += "2 ; 000000000000 ; item " + std::to_string(i) + " \xB9" + std::to_string(i) + "\r\n";
+    return bytes;
+}
+
+struct Repair {
+    const char* name;
+    std::function<std::string(const std::string& image)> outputName;
+    std::function<void(const TempDir& dir, const std::string& image)> run;
+};
+
+const Repair kRepairs[] = {
+    {"restore from backup", RestoreBackupOutputName,
+     [](const TempDir& dir, const std::string& image) { RestoreFromBackup(image, dir / "backup", nullptr); }},
+    {"rebuild", StructOutputName, [](const TempDir&, const std::string& image) { RebuildStruct(image, "", nullptr); }},
+    {"rebuild with old STRUCT", StructOutputName,
+     [](const TempDir& dir, const std::string& image) { RebuildStruct(image, dir / "old", nullptr); }},
+    {"restore from table", RestoreTableOutputName,
+     [](const TempDir&, const std::string& image) {
+         TTable table;
+         table.SetTableName(kFixtureTable);
+         table.Open();
+         RestoreFromTable(table, image, "aModel", {});
+     }},
+};
+
+// The number of blocks a repair writes out on the large IMAGE.
+int WritesOfAWholeRun(const Repair& repair)
+{
+    TempDir dir;
+    WriteBytes(dir / "image", LargeImage());
+    WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
+    WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+    FaultyCalls calls;
+    repair.run(dir, dir / "image");
+    return calls.CountOf(Call::Write);
+}
+
+const std::string kIoFailureMessage = "I/O error " + std::to_string(testing::kIoFailureCode);
+
+struct FailurePoint {
+    const char* name;
+    const char* imageName;  // in the test's folder
+    std::string imageBytes;
+    std::function<void(FaultyCalls& calls, const std::string& image, int writes)> arrange;
+    std::string message;
+    bool onlyRebuild = false;
+};
+
+TEST(SafeResults, AFailedRunLeavesTheResultsNameAsItWas)
+{
+    const auto nothing = [](FaultyCalls&, const std::string&, int) {};
+    const FailurePoint points[] = {
+        {"missing input", "missing", "", nothing, "File not found"},
+        {"missing folder", "no-folder/image", "", nothing, "Invalid filename"},
+        {"bad record type", "image", LargeImage() + "x ; 000000000001 ; Z\r\n", nothing,
+         "'x' is not a valid integer value", true},
+        {"read fault in mid-run", "image", LargeImage(),
+         [](FaultyCalls& calls, const std::string& image, int) {
+             calls.ReadsOf(image);
+             calls.FailAt(Call::Read, 2, testing::kIoFailure);
+         },
+         kIoFailureMessage},
+        {"write fault in mid-run", "image", LargeImage(),
+         [](FaultyCalls& calls, const std::string&, int) { calls.FailAt(Call::Write, 1, testing::kIoFailure); },
+         kIoFailureMessage},
+        {"full disk at the last write-out", "image", LargeImage(),
+         [](FaultyCalls& calls, const std::string&, int writes) { calls.FailAt(Call::Write, writes, testing::kDiskFull); },
+         "I/O error 112"},
+        {"flush to the disk", "image", LargeImage(),
+         [](FaultyCalls& calls, const std::string&, int) { calls.FailAt(Call::FlushToDisk, 1, testing::kIoFailure); },
+         kIoFailureMessage},
+        {"rename", "image", LargeImage(),
+         [](FaultyCalls& calls, const std::string&, int) { calls.FailAt(Call::Rename, 1, testing::kAccessRefused); },
+         "File access denied"},
+    };
+    for (const Repair& repair : kRepairs) {
+        const int writes = WritesOfAWholeRun(repair);
+        ASSERT_GE(writes, 2) << repair.name;
+        for (const FailurePoint& point : points) {
+            if (point.onlyRebuild && repair.outputName("") != StructOutputName("")) continue;
+            for (const bool earlier : {false, true}) {
+                SCOPED_TRACE(std::string(repair.name) + ", " + point.name + (earlier ? ", earlier result" : ""));
+                TempDir dir;
+                const std::string image = dir / point.imageName;
+                const std::string output = repair.outputName(image);
+                const bool folderThere = fs::exists(fs::path(image).parent_path());
+                if (earlier && !folderThere) continue;
+                if (!point.imageBytes.empty()) WriteBytes(image, point.imageBytes);
+                WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
+                WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+                if (earlier) WriteBytes(output, "earlier result\r\n");
+                try {
+                    FaultyCalls calls;
+                    point.arrange(calls, image, writes);
+                    repair.run(dir, image);
+                    ADD_FAILURE() << "no error";
+                } catch (const Exception& error) {
+                    EXPECT_EQ(error.Message(), point.message);
+                }
+                if (earlier) {
+                    EXPECT_EQ(ReadBytes(output), "earlier result\r\n");
+                } else {
+                    EXPECT_FALSE(fs::exists(output));
+                }
+                EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+                if (!point.imageBytes.empty()) {
+                    EXPECT_EQ(ReadBytes(image), point.imageBytes);
+                }
+            }
+        }
+    }
+}
+
+// The result named as a link to the table's index: refused before a line is
+// written, the index and the link as they were. Without locks (a file system
+// that keeps none) the files' identity alone tells.
+TEST(SafeResults, AResultThatIsTheTablesIndexIsRefused)
+{
+#ifdef _WIN32
+    const bool symbolicLinks[] = {false};  // the C++ runtime of MinGW makes none
+#else
+    const bool symbolicLinks[] = {true, false};
+#endif
+    for (const bool symbolic : symbolicLinks) {
+        for (const bool locks : {true, false}) {
+            SCOPED_TRACE(std::string(symbolic ? "symbolic" : "hard") + " link" + (locks ? "" : ", no locks"));
+            TempDir dir;
+            fs::copy_file(kFixtureTable, dir / "other.dbf");
+            fs::copy_file(fs::path(kFixtureTable).replace_extension(".mdx"), dir / "other.mdx");
+            const std::string index = ReadBytes(dir / "other.mdx");
+            WriteBytes(dir / "image.001", "3 ; 000000000999 ; x \xB9" "777\r\n");
+            if (symbolic) fs::create_symlink(dir / "other.mdx", dir / "image.001.new");
+            else fs::create_hard_link(dir / "other.mdx", dir / "image.001.new");
+
+            FaultyCalls calls;
+            if (!locks) calls.NoLocks();
+            TTable table;
+            table.SetTableName(dir / "other.dbf");
+            table.Open();
+            try {
+                RestoreFromTable(table, dir / "image.001", "aModel", {});
+                ADD_FAILURE() << "no error";
+            } catch (const EInOutError& error) {
+                EXPECT_EQ(error.Message(), "I/O error 32");
+            }
+            EXPECT_EQ(ReadBytes(dir / "other.mdx"), index);
+            EXPECT_EQ(fs::is_symlink(dir / "image.001.new"), symbolic);
+            EXPECT_EQ(ReadBytes(dir / "image.001.new"), index);
+            EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+        }
+    }
+}
+
+// The same for the line-file inputs of the other repairs, without locks.
+TEST(SafeResults, AResultThatIsAnInputIsRefusedByItsIdentity)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir& dir)> run;
+        const char* output;
+        const char* input;
+    };
+    const Case cases[] = {
+        {"backup", [](const TempDir& dir) { RestoreFromBackup(dir / "image", dir / "backup", nullptr); },
+         "image.new", "backup"},
+        {"old STRUCT", [](const TempDir& dir) { RebuildStruct(dir / "image", dir / "old", nullptr); }, "struct.new",
+         "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteBytes(dir / "image", "1 ; 000000000000 ; A\r\n");
+        WriteBytes(dir / c.input, "1 ; 000000000001 ; A\r\n");
+        fs::create_hard_link(dir / c.input, dir / c.output);
+        FaultyCalls calls;
+        calls.NoLocks();
+        try {
+            c.run(dir);
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.ErrorCode(), 32);
+        }
+        EXPECT_EQ(ReadBytes(dir / c.input), "1 ; 000000000001 ; A\r\n");
+        EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+    }
+}
+
+// The old STRUCT named as the output under another spelling, and the one look
+// at the files' identity fails: the run refuses instead of going on.
+TEST(SafeResults, AnIdentityThatCannotBeTakenRefusesTheRun)
+{
+    TempDir dir;
+    WriteBytes(dir / "image", "1 ; u ; A\r\n");
+    WriteBytes(dir / "struct.new", "\tA\r\n");
+    FaultyCalls calls;
+    calls.FailAt(Call::IdentifyPath, 1, testing::kIoFailure);
+    try {
+        RebuildStruct(dir / "image", dir.Path().string() + "/./struct.new", nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(), kIoFailureMessage);
+    }
+    EXPECT_EQ(ReadBytes(dir / "struct.new"), "\tA\r\n");
+    EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+}
+
+// While a result is being written its name is held, whether an earlier result
+// stands there or nothing yet: it can be neither read nor written by another.
+TEST(SafeResults, TheResultsNameIsHeldWhileItIsWritten)
+{
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "earlier result" : "nothing there");
+        TempDir dir;
+        if (earlier) WriteBytes(dir / "out", "earlier\r\n");
+        LineFile writer, reader, second;
+        writer.Bind(dir / "out");
+        reader.Bind(dir.Path().string() + "/./out");
+        second.Bind(dir / "out");
+        writer.Create();
+        writer.WriteLine("new");
+        for (LineFile* other : {&reader, &second}) {
+            try {
+                other == &reader ? other->OpenRead() : other->Create();
+                ADD_FAILURE() << "not held";
+            } catch (const EInOutError& error) {
+                EXPECT_EQ(error.ErrorCode(), 32);
+            }
+        }
+        writer.Close();
+        reader.OpenRead();
+        EXPECT_EQ(reader.ReadLine(), "new");
+    }
+}
+
+}  // namespace
+}  // namespace tarvel

@@ -1,0 +1,182 @@
+// The data layer on the system's files: names beyond ASCII, and on Windows
+// the system's own rules, which the seam relies on there: both separators,
+// sharing with other programs, binary standard handles.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "data/errors.h"
+#include "data/linefile.h"
+#include "data/table.h"
+#include "linefile_support.h"
+#include "repairs/rebuild_struct.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace tarvel {
+namespace {
+
+using testing::MakeFolder;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+std::string Fixture(const std::string& file) { return std::string(TARVEL_FIXTURES_DIR) + "/dbf/basic/" + file; }
+
+int ErrorCodeOf(LineFile& file, void (LineFile::*step)())
+{
+    try {
+        (file.*step)();
+    } catch (const EInOutError& error) {
+        return error.ErrorCode();
+    }
+    return 0;
+}
+
+// Names are UTF-8 inside the program, whatever the system's code page.
+TEST(SystemFiles, CyrillicNames)
+{
+    TempDir dir;
+    const std::string folder = dir / "Инвентарь 2026";
+    MakeFolder(folder);
+    const std::string image = folder + "/образ.001";
+    WriteBytes(image, "1 ; u ; A\r\n2 ; u ; B\r\n");
+
+    RebuildStruct(image, "", nullptr);
+    EXPECT_EQ(StructOutputName(image), folder + "/struct.new");
+    EXPECT_EQ(ReadBytes(folder + "/struct.new"), "A\r\n\tB\r\n");
+
+    LineFile missing;
+    missing.Bind(folder + "/нет такого");
+    EXPECT_EQ(ErrorCodeOf(missing, &LineFile::OpenRead), 2);
+
+    WriteBytes(folder + "/другая.dbf", ReadBytes(Fixture("other.dbf")));
+    WriteBytes(folder + "/другая.mdx", ReadBytes(Fixture("other.mdx")));
+    TTable table;
+    table.SetTableName(folder + "/другая.dbf");
+    table.Open();
+    table.First();
+    EXPECT_FALSE(table.Eof());
+}
+
+#ifdef _WIN32
+
+TEST(WindowsFiles, BothSeparatorsWork)
+{
+    TempDir dir;
+    const std::string root = testing::Utf8Name(dir.Path());  // with "\"
+    MakeFolder(root + "\\data");
+    for (const std::string& image : {root + "\\data\\image", root + "/data/image", root + "\\data/image"}) {
+        SCOPED_TRACE(image);
+        WriteBytes(image, "1 ; u ; A\r\n");
+        RebuildStruct(image, "", nullptr);
+        EXPECT_EQ(ReadBytes(root + "\\data\\struct.new"), "A\r\n");
+        std::filesystem::remove(testing::SystemPath(root + "\\data\\struct.new"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(testing::SystemPath(root + "\\struct.new")));
+}
+
+// The share modes are the system's: another program that writes a file keeps
+// a line file from reading it, and one that reads (sharing writers, as most
+// do) may go on while a line file writes, but may not write itself.
+TEST(WindowsFiles, SharingWithOtherPrograms)
+{
+    TempDir dir;
+    const std::string name = dir / "data";
+    WriteBytes(name, "x\r\n");
+    const auto otherProgram = [&](DWORD access) {
+        return CreateFileW(sys::FileSystemPath(name).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    };
+
+    HANDLE writer = otherProgram(GENERIC_WRITE);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    LineFile file;
+    file.Bind(name);
+    EXPECT_EQ(ErrorCodeOf(file, &LineFile::OpenRead), 32);
+    EXPECT_EQ(ErrorCodeOf(file, &LineFile::Create), 32);
+    CloseHandle(writer);
+
+    file.Create();
+    HANDLE reader = otherProgram(GENERIC_READ);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+    EXPECT_EQ(otherProgram(GENERIC_WRITE), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    file.Close();
+}
+
+// A result is put in place by a rename over the earlier one; while another
+// program holds the earlier result open without letting it be deleted, the
+// rename fails, the earlier result stays and the temporary file goes.
+TEST(WindowsFiles, AnEarlierResultHeldElsewhereIsKept)
+{
+    TempDir dir;
+    const std::string name = dir / "image.new";
+    WriteBytes(name, "earlier\r\n");
+    HANDLE reader = CreateFileW(sys::FileSystemPath(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    LineFile result;
+    result.Bind(name);
+    result.Create();
+    result.WriteLine("new");
+    EXPECT_EQ(ErrorCodeOf(result, &LineFile::Close), 5);
+    CloseHandle(reader);
+    EXPECT_EQ(ReadBytes(name), "earlier\r\n");
+    EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path()).empty());
+
+    result.Create();  // with nobody holding it, the result replaces it
+    result.WriteLine("new");
+    result.Close();
+    EXPECT_EQ(ReadBytes(name), "new\r\n");
+}
+
+// A line file on a standard handle reads and writes its bytes unchanged:
+// no CR is put before an LF, and a CR LF is not turned into LF.
+TEST(WindowsFiles, StandardHandlesAreBinary)
+{
+    TempDir dir;
+    WriteBytes(dir / "in", "a\nb\r\nc\r");
+    const auto open = [&](const std::string& name, DWORD access, DWORD creation) {
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
+        return CreateFileW(sys::FileSystemPath(name).c_str(), access, FILE_SHARE_READ, &attributes, creation, 0,
+                           nullptr);
+    };
+    HANDLE in = open(dir / "in", GENERIC_READ, OPEN_EXISTING);
+    HANDLE out = open(dir / "out", GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE oldIn = GetStdHandle(STD_INPUT_HANDLE);
+    const HANDLE oldOut = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_INPUT_HANDLE, in);
+    SetStdHandle(STD_OUTPUT_HANDLE, out);
+    std::string lines;
+    {
+        LineFile input, output;
+        input.Bind("");
+        output.Bind("");
+        input.OpenRead();
+        output.Create();
+        do {
+            const std::string line = input.ReadLine();
+            lines += "[" + line + "]";
+            output.WriteLine(line);
+        } while (!input.Eof());
+        input.Close();
+        output.Close();
+    }
+    SetStdHandle(STD_INPUT_HANDLE, oldIn);
+    SetStdHandle(STD_OUTPUT_HANDLE, oldOut);
+    CloseHandle(in);
+    CloseHandle(out);
+    EXPECT_EQ(lines, "[a\nb][c]");
+    EXPECT_EQ(ReadBytes(dir / "out"), "a\nb\r\nc\r\n");
+}
+
+#endif  // _WIN32
+
+}  // namespace
+}  // namespace tarvel
