@@ -77,14 +77,22 @@ TBitBtn::TBitBtn(TWinControl* parent, TBitBtnKind kind, const std::string& capti
 {
     const HWND window = CreateChild(parent, L"BUTTON", Wide(caption), WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW);
     SetNative(std::make_unique<NativeControl>(*this, window));
-    const int glyphSize = Scaled(16);
-    const Glyphs glyphs = GlyphsFor(kind, glyphSize);
     NativeControl& native = Native();
     native.onCommand = [this](int code) {
         if (code == BN_CLICKED)
             Click();
     };
-    native.onDrawItem = [&native, glyphs, glyphSize](const DRAWITEMSTRUCT& item) {
+    // the pictures at the size the window's scale asks for, loaded once a size
+    native.onDrawItem = [this, &native, kind, glyphs = Glyphs{}, loadedSize = 0](const DRAWITEMSTRUCT& item) mutable {
+        const int glyphSize = Scaled(16);
+        if (glyphSize != loadedSize) {
+            for (HICON icon : {glyphs.normal, glyphs.disabled}) {
+                if (icon)
+                    DestroyIcon(icon);
+            }
+            glyphs = GlyphsFor(kind, glyphSize);
+            loadedSize = glyphSize;
+        }
         Draw(item, glyphs, glyphSize, native.font, native.textColour);
     };
 }

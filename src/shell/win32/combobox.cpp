@@ -16,10 +16,19 @@ TComboBox::TComboBox(TWinControl* parent, int dropDownCount, int itemHeight) : T
 {
     const HWND window = CreateChild(parent, L"COMBOBOX", L"", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
     SetNative(std::make_unique<NativeControl>(*this, window));
-    const int rowHeight = Scaled(itemHeight);
-    SendMessageW(window, CB_SETITEMHEIGHT, 0, rowHeight);
+    Native().dropDownRows = dropDownCount;
+    Native().designRowHeight = itemHeight;
+    LayOutListRows(*this);
+}
+
+void LayOutListRows(TComboBox& box)
+{
+    NativeControl& native = box.Native();
+    const TForm* form = box.Form();
+    const int rowHeight = static_cast<int>(native.designRowHeight * (form ? form->ScaleFactor() : 1.0) + 0.5);
+    SendMessageW(native.Handle(), CB_SETITEMHEIGHT, 0, rowHeight);
     // the window is as tall as the field and its dropped-down rows
-    Native().dropDownHeight = dropDownCount * rowHeight + 2;
+    native.dropDownHeight = native.dropDownRows * rowHeight + 2;
 }
 
 void TComboBox::AddItems(const std::vector<std::string>& items)

@@ -3,6 +3,7 @@
 // and the system's conversions the neutral code is built on.
 
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,8 @@ HWND ParkingWindow()
                                           GetModuleHandleW(nullptr), nullptr);
     return parking;
 }
+
+int windowDpi = 0;
 
 int ScreenDpi()
 {
@@ -111,10 +114,19 @@ COLORREF ColourOf(TColor colour)
     return GetSysColor(COLOR_WINDOWTEXT);
 }
 
+int WindowDpi()
+{
+    if (windowDpi == 0)
+        windowDpi = ScreenDpi();
+    return windowDpi;
+}
+
+void SetWindowDpi(int dpi) { windowDpi = dpi > 0 ? dpi : ScreenDpi(); }
+
 HFONT SansFont(int points, bool bold)
 {
-    static std::map<std::pair<int, bool>, HFONT> fonts;
-    const auto key = std::make_pair(points, bold);
+    static std::map<std::tuple<int, bool, int>, HFONT> fonts;
+    const auto key = std::make_tuple(points, bold, WindowDpi());
     if (const auto known = fonts.find(key); known != fonts.end())
         return known->second;
     LOGFONTW font{};
@@ -129,7 +141,7 @@ HFONT SansFont(int points, bool bold)
         font = metrics.lfMessageFont;
         font.lfItalic = FALSE;
     }
-    font.lfHeight = -MulDiv(points, ScreenDpi(), 72);
+    font.lfHeight = -MulDiv(points, WindowDpi(), 72);
     font.lfWidth = 0;
     font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     const HFONT created = CreateFontIndirectW(&font);
@@ -245,6 +257,8 @@ void TControl::SetNative(std::unique_ptr<NativeControl> native)
 
 void TControl::SetBounds(const TRect& design)
 {
+    native_->design = design;
+    native_->placed = true;
     const HWND window = native_->Handle();
     if (design.Width == 0 && design.Height == 0) {
         SetWindowPos(window, nullptr, Scaled(design.Left), Scaled(design.Top), 0, 0,
@@ -257,6 +271,8 @@ void TControl::SetBounds(const TRect& design)
 
 void TControl::SetFont(const TFont& font)
 {
+    native_->designFont = font;
+    native_->ownFont = true;
     native_->font = SansFont(font.Points, font.Bold);
     native_->textColour = ColourOf(font.Color);
     SendMessageW(native_->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(native_->font), TRUE);

@@ -49,6 +49,41 @@ void OnActivated(HWND window, bool active)
     SetFocus(restore);
 }
 
+// Lays a control and its children out again at the window's new scale:
+// fonts at the new density, places and sizes from the design.
+void LayOutAgain(TControl& control, HFONT parentFont)
+{
+    NativeControl& native = control.Native();
+    if (native.ownFont) {
+        native.font = SansFont(native.designFont.Points, native.designFont.Bold);
+    } else {
+        native.font = parentFont;
+    }
+    SendMessageW(native.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
+    if (auto* list = dynamic_cast<TComboBox*>(&control))
+        LayOutListRows(*list);
+    if (native.placed)
+        control.SetBounds(native.design);
+    if (auto* label = dynamic_cast<TLabel*>(&control))
+        label->SetCaption(label->Caption());
+    if (auto* container = dynamic_cast<TWinControl*>(&control)) {
+        for (const auto& child : container->Controls())
+            LayOutAgain(*child, native.font);
+    }
+}
+
+void Rescale(TForm& form, int dpi, const RECT& suggested)
+{
+    SetWindowDpi(dpi);
+    NativeControl& native = form.Native();
+    form.SetWindowFont(native.designFont);
+    for (const auto& child : form.Controls())
+        LayOutAgain(*child, native.font);
+    // the client area of the design at the new scale, where the system suggests
+    form.SetPlacement(suggested.left, suggested.top, native.design.Width, native.design.Height);
+    InvalidateRect(native.Handle(), nullptr, TRUE);
+}
+
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
@@ -65,6 +100,10 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_ACTIVATE:
         OnActivated(window, LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+    case WM_DPICHANGED:
+        if (TForm* form = FormOf(window))
+            Rescale(*form, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
@@ -237,6 +276,7 @@ std::string TForm::Caption() const
 
 void TForm::SetWindowFont(const TFont& font)
 {
+    Native().designFont = font;
     Native().font = SansFont(font.Points, font.Bold);
     Native().textColour = ColourOf(font.Color);
     scale_ = TextHeight(Native().font) / kDesignTextHeight;
@@ -244,10 +284,22 @@ void TForm::SetWindowFont(const TFont& font)
 
 void TForm::SetPlacement(int left, int top, int clientWidth, int clientHeight)
 {
-    RECT frame{0, 0, static_cast<LONG>(clientWidth * scale_ + 0.5), static_cast<LONG>(clientHeight * scale_ + 0.5)};
+    Native().design = {left, top, clientWidth, clientHeight};
+    const int width = static_cast<int>(clientWidth * scale_ + 0.5);
+    const int height = static_cast<int>(clientHeight * scale_ + 0.5);
+    const HWND window = Native().Handle();
+    RECT frame{0, 0, width, height};
     AdjustWindowRectEx(&frame, kDialogStyle, FALSE, kDialogExStyle);
-    SetWindowPos(Native().Handle(), nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
+    SetWindowPos(window, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    // the frame of a window on a screen of another density may differ from
+    // the system's measure: the client area is what counts
+    RECT client;
+    GetClientRect(window, &client);
+    if (client.right != width || client.bottom != height) {
+        SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + width - client.right,
+                     frame.bottom - frame.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 TWinControl* TForm::ActiveControl()

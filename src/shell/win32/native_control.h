@@ -34,6 +34,14 @@ public:
     bool buttonFace = true;  // background in the button-face colour, not the window colour
     // A drop-down list's rows below its field: the window is that much taller.
     int dropDownHeight = 0;
+    int dropDownRows = 0;
+    int designRowHeight = 0;
+    // What the control was given in design terms, to lay it out again when
+    // the window moves to a screen of another pixel density.
+    TRect design{};
+    bool placed = false;
+    TFont designFont{};
+    bool ownFont = false;
     // What the control does with its notifications (WM_COMMAND's code), and
     // how an owner-drawn one draws itself.
     std::function<void(int code)> onCommand;
@@ -53,8 +61,13 @@ inline HWND HandleOf(const TControl* control) { return control ? control->Native
 // The colour of a design colour.
 COLORREF ColourOf(TColor colour);
 // "MS Sans Serif" at this size where the system has it, else the system's
-// message font; one font per size, kept for the program's run.
+// message font, for the pixel density the window is on; one font per size
+// and density, kept for the program's run.
 HFONT SansFont(int points, bool bold);
+// The pixel density the program's windows are laid out for; the screen's
+// at start, then the one the system reports when the window moves.
+int WindowDpi();
+void SetWindowDpi(int dpi);
 // The text height of a font, in pixels.
 int TextHeight(HFONT font);
 // The extent of a text in a font (DrawText's measure, line breaks and all).
@@ -77,6 +90,9 @@ const wchar_t* ApplicationClass();
 
 // An icon of the program's resources at size × size pixels; null when absent.
 HICON ResourceIcon(const wchar_t* name, int size);
+
+// Sets a drop-down list's rows to its design height at the window's scale.
+void LayOutListRows(TComboBox& box);
 
 // The application's state in Win32.
 struct TApplication::Native {

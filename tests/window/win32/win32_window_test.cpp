@@ -138,3 +138,45 @@ TEST(Win32Label, TheLastCaptionReachesTheScreen)
 
 }  // namespace
 }  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+// Moved to a screen of another pixel density, the window lays itself out
+// again in fonts of that density: the client area and the controls follow
+// the new scale.
+TEST(Win32Dpi, TheWindowFollowsTheScreensDensity)
+{
+    testing::Shell shell("tarvel-repair", testing::BoxRecording::Off);
+    TForm1* form = nullptr;
+    shell.CreateForm(form);
+    testing::ShowAndActivate(*form);
+    const HWND window = HandleOf(form);
+    const int startDpi = WindowDpi();
+    const double startScale = form->ScaleFactor();
+
+    RECT suggested{300, 150, 300 + 900, 150 + 900};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(startDpi * 2, startDpi * 2), reinterpret_cast<LPARAM>(&suggested));
+    const double scale = form->ScaleFactor();
+    EXPECT_GT(scale, startScale * 1.5);
+    const auto scaled = [scale](int design) { return static_cast<int>(design * scale + 0.5); };
+    RECT client, frame, field;
+    GetClientRect(window, &client);
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(client.right, scaled(555));
+    EXPECT_EQ(client.bottom, scaled(523));
+    EXPECT_EQ(frame.left, 300);
+    EXPECT_EQ(frame.top, 150);
+    GetWindowRect(HandleOf(form->FilenameEdit1), &field);
+    EXPECT_EQ(field.right - field.left, scaled(385));
+    RECT label;
+    GetClientRect(HandleOf(form->Label9), &label);
+    EXPECT_GE(label.right, TextExtent(form->Label9->Native().font, Wide(form->Label9->Caption())).cx);
+    EXPECT_EQ(SendMessageW(HandleOf(form->ComboBox1), CB_GETITEMHEIGHT, 0, 0), scaled(13));
+
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(startDpi, startDpi), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_DOUBLE_EQ(form->ScaleFactor(), startScale);
+}
+
+}  // namespace
+}  // namespace tarvel
