@@ -7,41 +7,55 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 WIN_BUILD  ?= build-windows
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+# The sanitizer build uses the other compiler, so that both check the code.
+ASAN_CXX   ?= clang++
 
-.PHONY: all setup build run test test-sanitize windows wine-start cli clean
+# The project's own builds treat warnings as errors. The native build also
+# takes Debian's hardening flags, as a Debian package build would.
+WERROR     := -DTARVEL_WERROR=ON
+BUILDFLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+.PHONY: all setup configure build run test test-sanitize windows wine-start cli clean
 
 all: build
 
 setup:
 	@bash scripts/setup.sh
 
-build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_WINDOWS_TESTS=$(abspath $(WIN_BUILD)) >/dev/null
+# The Linux build's CTest takes in the Windows build's tests (when built).
+configure: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) \
+	    -DTARVEL_WINDOWS_TESTS=$(abspath $(WIN_BUILD)) \
+	    -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tarvel-repair
 	./$(BUILD)/src/tarvel-repair
 
 test-sanitize: setup
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARVEL_CORE_ONLY=ON -DTARVEL_SANITIZE=ON >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DCMAKE_BUILD_TYPE=Debug $(WERROR) \
+	    -DTARVEL_CORE_ONLY=ON -DTARVEL_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Test discovery runs the Windows test programs under Wine at build time, so
 # the wineserver is started first.
 # The window's pictures are drawn by a tool of the Linux build (it has Qt).
-windows: setup wine-start
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_WINDOWS_TESTS=$(abspath $(WIN_BUILD)) >/dev/null
+windows: configure wine-start
 	cmake --build $(BUILD) -j $(JOBS) --target tarvel-export-icons
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-	  -DTARVEL_PICTURES_TOOL=$(abspath $(BUILD))/src/shell/tools/tarvel-export-icons >/dev/null
+	    $(WERROR) -DTARVEL_PICTURES_TOOL=$(abspath $(BUILD))/src/shell/tools/tarvel-export-icons >/dev/null
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 wine-start:
 	@bash scripts/wine-start.sh $(WIN_BUILD)
 
 # The sanitizer run comes first so that the full suite's summary ends the
-# output; the Linux build's CTest takes in the Windows build's tests.
+# output; it counts the Linux and the Windows tests (under Wine).
 test: test-sanitize windows build wine-start
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 

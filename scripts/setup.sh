@@ -13,6 +13,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   fpc
   xvfb xauth imagemagick desktop-file-utils
+  clang dpkg-dev lintian help2man
   fonts-dejavu-core
 )
 

@@ -34,6 +34,16 @@ std::string Shown(const std::string& ansiLine)
     return "\"" + AnsiToUtf8(visible) + "\"";
 }
 
+// A file name or message as the report shows it: control characters as "?",
+// line ends kept (a message's later lines are indented under its first).
+std::string Visible(const std::string& text)
+{
+    std::string visible = text;
+    for (char& c : visible)
+        if (c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == '\x7F')) c = '?';
+    return visible;
+}
+
 std::string Lines(int64_t count) { return std::to_string(count) + (count == 1 ? " line" : " lines"); }
 
 // The text report, one part after the other.
@@ -43,7 +53,7 @@ public:
 
     void Image(const CheckRequest& request, const CheckPart<ImageFigures>& part)
     {
-        out_ << "IMAGE " << request.image << '\n';
+        out_ << "IMAGE " << Visible(request.image) << '\n';
         if (Failed(part)) return;
         const ImageFigures& f = *part.figures;
         out_ << "  lines: " << f.lines << '\n'
@@ -54,7 +64,7 @@ public:
 
     void Backup(const CheckRequest& request, const CheckPart<BackupFigures>& part)
     {
-        out_ << "Restore from backup " << *request.backup << '\n';
+        out_ << "Restore from backup " << Visible(*request.backup) << '\n';
         if (Failed(part)) return;
         const BackupFigures& f = *part.figures;
         out_ << "  lines it would restore (\" ***\"): " << f.restored << ", of them with a lost UNO: "
@@ -65,7 +75,7 @@ public:
 
     void Table(const CheckRequest& request, const CheckPart<TableFigures>& part)
     {
-        out_ << "Restore from table " << *request.table << ", attribute " << request.attribute << '\n';
+        out_ << "Restore from table " << Visible(*request.table) << ", attribute " << Visible(request.attribute) << '\n';
         if (Failed(part)) return;
         const TableFigures& f = *part.figures;
         out_ << "  lines it would fix (\" [fixed]\"): " << f.fixed << '\n'
@@ -82,7 +92,7 @@ public:
             out_ << "  no STRUCT file given or beside the IMAGE\n";
             return;
         }
-        out_ << "  " << f.structFile << (f.structFileFound ? " (beside the IMAGE)" : "") << '\n';
+        out_ << "  " << Visible(f.structFile) << (f.structFileFound ? " (beside the IMAGE)" : "") << '\n';
         if (Failed(*f.comparison, "    ")) return;
         const StructComparison& c = *f.comparison->figures;
         Difference("rebuilt without it", c.without);
@@ -117,7 +127,7 @@ private:
     static std::string Indented(const std::string& message, const std::string& indent)
     {
         std::string text;
-        for (char c : message) {
+        for (char c : Visible(message)) {
             text += c;
             if (c == '\n') text += indent;
         }

@@ -65,8 +65,7 @@ void ReleaseTakenNames(const LineFile* owner) noexcept
 }
 
 // The temporary file's name: the result's with ".partial-" and six letters or
-// digits, the result's part cut where the whole would pass the system's limit
-// (at the start of a UTF-8 sequence, so that the name stays one).
+// digits, the result's part cut where the whole would pass the system's limit.
 constexpr std::string_view kPartialMark = ".partial-";
 constexpr size_t kUniquePart = 6;
 constexpr size_t kMaxFileName = 255;
@@ -76,14 +75,17 @@ std::string TemporaryNameFor(const std::string& name, std::mt19937_64& random)
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     const std::string folder = ExtractFilePath(name);
     std::string fileName = name.substr(folder.size());
-    size_t keep = std::min(fileName.size(), kMaxFileName - kPartialMark.size() - kUniquePart);
-    while (keep > 0 && keep < fileName.size() && (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80) --keep;
-    fileName.resize(keep);
+    size_t kept = std::min(fileName.size(), kMaxFileName - kPartialMark.size() - kUniquePart);
+    // Not inside a UTF-8 character: a file system that checks names refuses half of one.
+    while (kept > 0 && kept < fileName.size() && (static_cast<unsigned char>(fileName[kept]) & 0xC0) == 0x80) --kept;
+    fileName.resize(kept);
     std::string temporary = folder + fileName;
     temporary += kPartialMark;
     for (size_t i = 0; i < kUniquePart; ++i) temporary += kLetters[random() % (sizeof kLetters - 1)];
     return temporary;
 }
+
+bool IsUniqueLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 std::mt19937_64& RandomNames()
 {
@@ -394,6 +396,15 @@ void LineFile::ResetBuffer()
     pos_ = 0;
     end_ = 0;
     endMark_ = false;
+}
+
+bool IsTemporaryResultName(std::string_view fileName)
+{
+    const size_t tail = kPartialMark.size() + kUniquePart;
+    if (fileName.size() <= tail) return false;
+    const std::string_view end = fileName.substr(fileName.size() - tail);
+    return end.substr(0, kPartialMark.size()) == kPartialMark &&
+           std::all_of(end.begin() + static_cast<std::ptrdiff_t>(kPartialMark.size()), end.end(), IsUniqueLetter);
 }
 
 void TextSeek(LineFile& file, int32_t position) { file.Seek(position); }

@@ -110,6 +110,10 @@ void RefuseResultAmongInputs(const std::optional<sys::FileId>& result, std::init
 // Any other failure raises the I/O error: without it files cannot be told apart.
 std::optional<sys::FileId> IdentityOfName(const std::string& name);
 
+// True for the name of a result still being written, or left by a run that
+// was killed ("NAME.partial-XXXXXX"): never a file of the user's data.
+bool IsTemporaryResultName(std::string_view fileName);
+
 // Moves a line file open for reading back to a byte position (the repairs pass 0).
 void TextSeek(LineFile& file, int32_t position);
 

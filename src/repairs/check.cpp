@@ -351,7 +351,7 @@ std::string FindStructBeside(const std::string& imageName)
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
         if (lower != "struct" && lower.rfind("struct.", 0) != 0) continue;
-        if (lower == "struct.new") continue;
+        if (lower == "struct.new" || IsTemporaryResultName(name)) continue;
         std::error_code typeError;
         if (!entry->is_regular_file(typeError)) continue;
         names.push_back(std::move(name));

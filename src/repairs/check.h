@@ -109,8 +109,9 @@ struct CheckReport {
 CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine);
 
 // A STRUCT file in the IMAGE file's folder: a name "struct" or "struct.*" in
-// any letter case, the rebuild's own "struct.new" excepted; the first in name
-// order when several lie there. Empty when there is none.
+// any letter case, the rebuild's own "struct.new" and any result still being
+// written excepted; the first in name order when several lie there. Empty
+// when there is none.
 std::string FindStructBeside(const std::string& imageName);
 
 }  // namespace tarvel

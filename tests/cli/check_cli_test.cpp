@@ -1,6 +1,7 @@
 // tarvel-repair-cli check: the sample data's report, a folder left exactly
 // as it was, failed parts beside the others, and the JSON form read back.
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -158,6 +159,25 @@ TEST(CheckCli, JsonFormTakesAnyFileName)
     const json report = json::parse(run.out);
     EXPECT_EQ(report["image"]["lost_uno"], 1);
     EXPECT_EQ(report["rebuild_struct"]["struct_file"]["error"], "File not found.");
+}
+
+// Names come from the command line and from the folder (the STRUCT file
+// beside the IMAGE): on a terminal no byte of them may steer it.
+TEST(CheckCli, TextReportShowsControlBytesOfNamesAsQuestionMarks)
+{
+    TempDir dir;
+    const std::string image = dir / "image\x1b[2J";
+    WriteBytes(image, "1 ; 000000000000 ; A\r\n");
+    WriteBytes(dir / "struct.\x1b]0;title\x07", "A\r\n");
+    const CliResult run = RunCli({"check", "--image", image, "--backup", dir / "missing\r"});
+    EXPECT_EQ(run.status, 1);
+    const bool anyControl = std::any_of(run.out.begin(), run.out.end(), [](char c) {
+        return c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == '\x7F');
+    });
+    EXPECT_FALSE(anyControl) << run.out;
+    EXPECT_NE(run.out.find("image?[2J"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("struct.?]0;title? (beside the IMAGE)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("missing?"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -218,6 +218,7 @@ TEST(Check, FindsTheStructFileBesideTheImage)
         {"any letter case", {"Struct.001"}, "Struct.001"},
         {"without extension", {"STRUCT"}, "STRUCT"},
         {"the rebuild's own output is passed over", {"struct.new", "struct.old"}, "struct.old"},
+        {"a result still being written is passed over", {"struct.new.partial-k3x9q2", "struct.old"}, "struct.old"},
         {"the first in name order", {"struct.old", "struct.001"}, "struct.001"},
     };
     for (const auto& c : cases) {

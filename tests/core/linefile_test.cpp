@@ -180,6 +180,7 @@ TEST(LineFileWrite, WritesOutEachFullBlockInOneCallAndTheRestAtClose)
     file.Create();
     const std::string temporary = file.TemporaryName();
     EXPECT_EQ(temporary.rfind(dir / "out.partial-", 0), 0u) << temporary;
+    EXPECT_TRUE(IsTemporaryResultName(temporary.substr(temporary.rfind('/') + 1))) << temporary;
     file.WriteLine(std::string(block - 2, 'a'));  // with CR LF exactly one block
     EXPECT_EQ(calls.CountOf(Call::Write), 1);
     EXPECT_EQ(SizeOnDisk(temporary), static_cast<long>(block));
@@ -245,6 +246,29 @@ TEST(LineFileName, LongNamesAreNotCut)
     file.Close();
     EXPECT_EQ(ReadBytes(name), "x\r\n");
     EXPECT_EQ(SizeOnDisk(name.substr(0, 259)), -1);
+}
+
+// The temporary name of a long result stays within the system's 255 bytes and
+// never cuts a character of a UTF-8 name in two, which a file system that
+// checks names would refuse.
+TEST(LineFileName, ATemporaryNameStaysWithinTheLimitAndCutsNoCharacter)
+{
+    std::string cyrillic = "x";
+    while (cyrillic.size() < 255) cyrillic += "\xD0\xB4";  // "д", two bytes
+    for (const std::string& fileName : {std::string(255, 'n'), cyrillic}) {
+        TempDir dir;
+        LineFile file;
+        file.Bind(dir / fileName);
+        file.Create();
+        const std::string temporary = file.TemporaryName().substr(file.TemporaryName().rfind('/') + 1);
+        EXPECT_LE(temporary.size(), 255u);
+        const std::string kept = temporary.substr(0, temporary.rfind(".partial-"));
+        EXPECT_EQ(fileName.rfind(kept, 0), 0u) << temporary;
+        EXPECT_NE(static_cast<unsigned char>(fileName[kept.size()]) & 0xC0, 0x80) << "cut inside a character";
+        file.WriteLine("x");
+        file.Close();
+        EXPECT_EQ(ReadBytes(dir / fileName), "x\r\n");
+    }
 }
 
 TEST(LineFileName, SharedReadersMayOpenTheSameFile)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree into a scratch folder and
-# checks its control data and contents, then unpacks it and starts the
-# programs from the unpacked tree.
+# checks its control data and contents (and its policy with lintian, where
+# installed), then unpacks it and starts the programs from the unpacked tree.
 #
 #   check_deb.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
@@ -50,7 +50,22 @@ done
 outside=$(grep -v -e '^\./$' -e '^\./usr/' <<<"$contents" || true)
 [ -z "$outside" ] || fail "package puts files outside /usr: $outside"
 
+# A native package: its changelog's latest entry is this version.
+latest=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/tarvel-repair/changelog.gz | zcat | head -n 1)
+[[ "$latest" == "tarvel-repair ($version) "* ]] || fail "changelog starts '$latest', not version $version"
+
+if command -v lintian >/dev/null; then
+    status=0
+    verdict=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) || status=$?
+    verdict=$(grep -v '^running with root privileges' <<<"$verdict" || true)
+    [ "$status" -eq 0 ] || fail "lintian finds errors or warnings (status $status):"$'\n'"$verdict"
+    echo "lintian: ${verdict:-no remarks}"
+else
+    echo "note: lintian not found, the package's policy checks skipped"
+fi
+
 dpkg -x "$deb" "$scratch/root"
 check_layout "$scratch/root/usr"
+check_stripped "$scratch/root/usr"
 check_programs_start "$scratch/root/usr" "$build" "$source" "$version"
 echo "package $(basename "$deb") in order"

@@ -31,15 +31,68 @@ check_layout() {
         grep -qxF "$line" "$desktop" || fail "desktop entry lacks '$line'"
     done
     if command -v desktop-file-validate >/dev/null; then
-        desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+        # Hints count too: they point at menus that would list the program twice.
+        local verdict
+        verdict=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$verdict" ] ||
+            fail "desktop entry does not validate: $verdict"
     else
         echo "note: desktop-file-validate not found, entry checked by its keys only"
     fi
+
+    check_docs "$prefix"
 
     for size in 16 32 48 64 128 256; do
         local icon=$prefix/share/icons/hicolor/${size}x${size}/apps/tarvel-repair.png
         [ -f "$icon" ] || fail "no icon of ${size}x${size}"
         [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "$icon is $(png_size "$icon")"
+    done
+}
+
+# check_docs PREFIX: the manual pages, the copyright file, the changelog and
+# the sample data, compressed where Debian has them compressed.
+check_docs() {
+    local prefix=$1 doc=$1/share/doc/tarvel-repair
+    for page in tarvel-repair tarvel-repair-cli; do
+        local file=$prefix/share/man/man1/$page.1.gz
+        [ -f "$file" ] || fail "no manual page share/man/man1/$page.1.gz"
+        gzip -t "$file" || fail "$file is not gzip data"
+        zcat "$file" | grep -q '^\.SH "\?EXIT STATUS' || fail "manual page of $page has no EXIT STATUS"
+        if command -v man >/dev/null; then
+            local warnings
+            warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)
+            [ -z "$warnings" ] || fail "manual page of $page: $warnings"
+        fi
+    done
+    # The pages list the options of the programs' help, the subcommands' too.
+    local -A options=([tarvel-repair]="--help --version -style -platform"
+                      [tarvel-repair-cli]="--version --image --backup --old-struct --table --attribute --json")
+    for page in "${!options[@]}"; do
+        local text
+        text=$(zcat "$prefix/share/man/man1/$page.1.gz")
+        for option in ${options[$page]}; do
+            grep -qF -- "\fB${option//-/\\-}\fR" <<<"$text" || fail "manual page of $page lacks $option"
+        done
+    done
+
+    [ -f "$doc/copyright" ] || fail "no share/doc/tarvel-repair/copyright"
+    head -n 1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "copyright file is not in the machine-readable format"
+    for text in 'Permission is hereby granted' 'CLI11' 'Qt 6' 'nlohmann/json'; do
+        grep -qF "$text" "$doc/copyright" || fail "copyright file lacks '$text'"
+    done
+    gzip -t "$doc/changelog.gz" || fail "no gzip changelog in share/doc/tarvel-repair"
+    for f in image.001 image.bak struct.old other.dbf other.mdx expected/restore-backup/image.001.new; do
+        [ -f "$doc/examples/$f" ] || fail "sample data lacks examples/$f"
+    done
+}
+
+# check_stripped PREFIX: the programs carry no symbol table or debug data.
+check_stripped() {
+    command -v readelf >/dev/null || { echo "note: readelf not found, stripping not checked"; return 0; }
+    for p in tarvel-repair tarvel-repair-cli; do
+        local sections
+        sections=$(readelf -SW "$1/bin/$p" | { grep -oE '\.(symtab|debug_[a-z]+)' || true; } | sort -u | tr '\n' ' ')
+        [ -z "$sections" ] || fail "bin/$p is not stripped: it has $sections"
     done
 }
 
