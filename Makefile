@@ -16,7 +16,7 @@ ASAN_CXX   ?= clang++
 WERROR     := -DTARVEL_WERROR=ON
 BUILDFLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
-.PHONY: all setup configure build run test test-sanitize windows wine-start cli clean
+.PHONY: all setup configure build run test test-sanitize windows wine-start clean
 
 all: build
 
@@ -37,7 +37,10 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tarvel-repair
 	./$(BUILD)/src/tarvel-repair
 
+# A build folder made with another compiler starts afresh: CMake would drop
+# its cache on the change and, with it, the sanitizer options.
 test-sanitize: setup
+	@grep -s '^CMAKE_CXX_COMPILER:' $(ASAN_BUILD)/CMakeCache.txt | grep -qF '$(ASAN_CXX)' || rm -rf $(ASAN_BUILD)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DCMAKE_BUILD_TYPE=Debug $(WERROR) \
 	    -DTARVEL_CORE_ONLY=ON -DTARVEL_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -45,9 +48,11 @@ test-sanitize: setup
 
 # Test discovery runs the Windows test programs under Wine at build time, so
 # the wineserver is started first.
-windows: setup wine-start
+# The window's pictures are drawn by a tool of the Linux build (it has Qt).
+windows: configure wine-start
+	cmake --build $(BUILD) -j $(JOBS) --target tarvel-export-icons
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-	    $(WERROR) >/dev/null
+	    $(WERROR) -DTARVEL_PICTURES_TOOL=$(abspath $(BUILD))/src/shell/tools/tarvel-export-icons >/dev/null
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	cd $(WIN_BUILD) && { cpack >cpack.log 2>&1 || { cat cpack.log; exit 1; }; }
 	@cd $(WIN_BUILD) && ls tarvel-repair-*-win64-setup.exe tarvel-repair-*-win64.zip
