@@ -8,6 +8,8 @@ if(NOT TARVEL_PICTURES_TOOL)
 endif()
 
 set(TARVEL_PICTURES_DIR ${CMAKE_CURRENT_BINARY_DIR}/pictures)
+# The installer shows the program icon too (packaging/windows.cmake).
+set_property(GLOBAL PROPERTY TARVEL_PROGRAM_ICON ${TARVEL_PICTURES_DIR}/program.ico)
 set(picture_files)
 foreach(name program tick tick-disabled cross folder)
   list(APPEND picture_files ${TARVEL_PICTURES_DIR}/${name}.ico)
