@@ -20,10 +20,10 @@ Glyphs GlyphsFor(TBitBtnKind kind, int size)
 {
     Glyphs glyphs;
     if (kind == TBitBtnKind::bkOK) {
-        glyphs.normal = ResourceIcon(L"TICK", size);
-        glyphs.disabled = ResourceIcon(L"TICKDISABLED", size);
+        glyphs.normal = ResourceIcon(L"PICTURE_TICK", size);
+        glyphs.disabled = ResourceIcon(L"PICTURE_TICKDISABLED", size);
     } else {
-        glyphs.normal = ResourceIcon(L"CROSS", size);
+        glyphs.normal = ResourceIcon(L"PICTURE_CROSS", size);
     }
     return glyphs;
 }

@@ -32,7 +32,7 @@ void DrawBrowseButton(const DRAWITEMSTRUCT& item)
             folder = icon;
     }
     if (!folder) {
-        folder = ResourceIcon(L"FOLDER", size);
+        folder = ResourceIcon(L"PICTURE_FOLDER", size);
         folders.emplace_back(size, folder);
     }
     if (folder && size > 0) {

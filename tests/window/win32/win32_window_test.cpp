@@ -68,7 +68,8 @@ TEST_F(Win32WindowTest, TheApplicationWindowOwnsTheMainWindowWithTheTitleAndIcon
 
 TEST_F(Win32WindowTest, PicturesInTheResources)
 {
-    for (const wchar_t* name : {L"MAINICON", L"TICK", L"TICKDISABLED", L"CROSS", L"FOLDER"}) {
+    for (const wchar_t* name :
+         {L"MAINICON", L"PICTURE_TICK", L"PICTURE_TICKDISABLED", L"PICTURE_CROSS", L"PICTURE_FOLDER"}) {
         for (int size : {16, 32}) {
             const HICON icon = ResourceIcon(name, size);
             EXPECT_NE(icon, nullptr) << Utf8(name) << ' ' << size;
@@ -76,6 +77,21 @@ TEST_F(Win32WindowTest, PicturesInTheResources)
                 DestroyIcon(icon);
         }
     }
+}
+
+// Explorer, the Start menu and the list of installed programs show the first
+// icon of the program file: it must be the program icon.
+TEST_F(Win32WindowTest, ProgramIconIsTheFilesFirstIcon)
+{
+    std::wstring first;
+    EnumResourceNamesW(
+        nullptr, RT_GROUP_ICON,
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+            *reinterpret_cast<std::wstring*>(found) = IS_INTRESOURCE(name) ? L"#" : name;
+            return FALSE;
+        },
+        reinterpret_cast<LONG_PTR>(&first));
+    EXPECT_EQ(Utf8(first.c_str()), "MAINICON");
 }
 
 TEST_F(Win32WindowTest, FieldListDropsDownEightRows)
