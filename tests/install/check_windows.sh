@@ -69,9 +69,9 @@ mkdir -p "$unpacked"
 unzip -q "$archive" -d "$unpacked"
 portable=$unpacked/$package
 
-# check_repairs DIR CLI_DIR: runs the repairs with the CLI in CLI_DIR on a
-# copy of the sample data in DIR and compares each output byte for byte
-# with the source tree's examples/expected.
+# check_repairs DIR CLI_DIR: the sample data in DIR is the source tree's
+# examples/, byte for byte; the CLI in CLI_DIR, run on a copy of it, gives
+# the results in examples/expected.
 check_repairs() {
     local data=$1 cli=$2/tarvel-repair-cli.exe
     local work=$scratch/work
@@ -81,6 +81,8 @@ check_repairs() {
         cmp "$data/$f" "$source/examples/$f" || fail "sample $f differs from examples/$f"
         cp "$data/$f" "$work/"
     done
+    diff -r "$data/expected" "$source/examples/expected" >/dev/null ||
+        fail "the results in $data/expected differ from examples/expected"
     local case expected output
     while IFS='|' read -r case output args; do
         : >"$scratch/cli.out"
