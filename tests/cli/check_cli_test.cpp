@@ -165,6 +165,9 @@ TEST(CheckCli, JsonFormTakesAnyFileName)
 // beside the IMAGE): on a terminal no byte of them may steer it.
 TEST(CheckCli, TextReportShowsControlBytesOfNamesAsQuestionMarks)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows refuses control characters in file names";
+#endif
     TempDir dir;
     const std::string image = dir / "image\x1b[2J";
     WriteBytes(image, "1 ; 000000000000 ; A\r\n");

@@ -260,7 +260,7 @@ TEST(LineFileName, ATemporaryNameStaysWithinTheLimitAndCutsNoCharacter)
         LineFile file;
         file.Bind(dir / fileName);
         file.Create();
-        const std::string temporary = file.TemporaryName().substr(file.TemporaryName().rfind('/') + 1);
+        const std::string temporary = file.TemporaryName().substr(file.TemporaryName().find_last_of("/\\") + 1);
         EXPECT_LE(temporary.size(), 255u);
         const std::string kept = temporary.substr(0, temporary.rfind(".partial-"));
         EXPECT_EQ(fileName.rfind(kept, 0), 0u) << temporary;
