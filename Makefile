@@ -15,7 +15,7 @@ ASAN_CXX   ?= clang++
 WERROR     := -DTARVEL_WERROR=ON
 BUILDFLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
-.PHONY: all setup configure build run test test-sanitize windows wine-start cli clean
+.PHONY: all setup configure build run test test-sanitize windows wine-start clean
 
 all: build
 
@@ -36,7 +36,10 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tarvel-repair
 	./$(BUILD)/src/tarvel-repair
 
+# A build folder made with another compiler starts afresh: CMake would drop
+# its cache on the change and, with it, the sanitizer options.
 test-sanitize: setup
+	@grep -s '^CMAKE_CXX_COMPILER:' $(ASAN_BUILD)/CMakeCache.txt | grep -qF '$(ASAN_CXX)' || rm -rf $(ASAN_BUILD)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DCMAKE_BUILD_TYPE=Debug $(WERROR) \
 	    -DTARVEL_CORE_ONLY=ON -DTARVEL_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
