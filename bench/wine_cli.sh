@@ -1,6 +1,7 @@
 #!/bin/bash
 # Times the Windows CLI under Wine beside the Linux CLI on the benchmark data
-# of one folder (made by run.sh): each repair best of RUNS (default 3), with
+# of one folder (made by run.sh): each repair (the STRUCT rebuild without and
+# with the old STRUCT) best of RUNS (default 3), with
 # the peak memory of the run. The Wine prefix of the Windows build folder is
 # started first, so that Wine's own start is not counted.
 #
@@ -25,6 +26,7 @@ args() {
     case $1 in
     backup) echo restore-backup --image image.txt --backup backup.txt ;;
     struct) echo rebuild-struct --image image.txt --old-struct struct.old ;;
+    levels) echo rebuild-struct --image image.txt ;;
     table) echo restore-table --image image.txt --table other.dbf --attribute aModel ;;
     esac
 }
@@ -39,7 +41,7 @@ best() {  # best REPAIR EDITION COMMAND...: the fastest of the runs
 }
 
 echo "repair edition seconds peak-KiB"
-for repair in backup struct table; do
+for repair in backup levels struct table; do
     # shellcheck disable=SC2046
     best "$repair" linux "$build/src/tarvel-repair-cli" $(args "$repair")
     # shellcheck disable=SC2046

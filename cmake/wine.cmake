@@ -6,3 +6,10 @@ find_program(WINE_PROGRAM wine REQUIRED)
 set(TARVEL_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR
     env WINEPREFIX=${TARVEL_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${WINE_PROGRAM})
+
+# Any CTest run over this build folder (also one that takes it in from the
+# Linux build) starts the wineserver first, the same way.
+set(wine_start_file ${CMAKE_BINARY_DIR}/wine-start.cmake)
+file(WRITE ${wine_start_file}
+     "execute_process(COMMAND bash \"${CMAKE_SOURCE_DIR}/scripts/wine-start.sh\" \"${CMAKE_BINARY_DIR}\" OUTPUT_QUIET ERROR_QUIET)\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${wine_start_file})

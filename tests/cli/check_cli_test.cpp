@@ -163,11 +163,9 @@ TEST(CheckCli, JsonFormTakesAnyFileName)
 
 // Names come from the command line and from the folder (the STRUCT file
 // beside the IMAGE): on a terminal no byte of them may steer it.
+#ifndef _WIN32  // Windows allows no control characters in file names
 TEST(CheckCli, TextReportShowsControlBytesOfNamesAsQuestionMarks)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows refuses control characters in file names";
-#endif
     TempDir dir;
     const std::string image = dir / "image\x1b[2J";
     WriteBytes(image, "1 ; 000000000000 ; A\r\n");
@@ -182,6 +180,7 @@ TEST(CheckCli, TextReportShowsControlBytesOfNamesAsQuestionMarks)
     EXPECT_NE(run.out.find("struct.?]0;title? (beside the IMAGE)"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("missing?"), std::string::npos) << run.out;
 }
+#endif
 
 }  // namespace
 }  // namespace tarvel::clitest

@@ -251,6 +251,12 @@ TEST(LineFileName, LongNamesAreNotCut)
 // The temporary name of a long result stays within the system's 255 bytes and
 // never cuts a character of a UTF-8 name in two, which a file system that
 // checks names would refuse.
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
 TEST(LineFileName, ATemporaryNameStaysWithinTheLimitAndCutsNoCharacter)
 {
     std::string cyrillic = "x";
@@ -260,7 +266,8 @@ TEST(LineFileName, ATemporaryNameStaysWithinTheLimitAndCutsNoCharacter)
         LineFile file;
         file.Bind(dir / fileName);
         file.Create();
-        const std::string temporary = file.TemporaryName().substr(file.TemporaryName().find_last_of("/\\") + 1);
+        const std::string& name = file.TemporaryName();
+        const std::string temporary = name.substr(name.find_last_of(kSeparators) + 1);
         EXPECT_LE(temporary.size(), 255u);
         const std::string kept = temporary.substr(0, temporary.rfind(".partial-"));
         EXPECT_EQ(fileName.rfind(kept, 0), 0u) << temporary;
