@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cwctype>
 #include <string>
 
 #include "data/widechars.h"
@@ -167,6 +168,12 @@ FileId IdOf(const BY_HANDLE_FILE_INFORMATION& data)
 int Calls::Identify(Handle file, FileId& id)
 {
     if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, -1);
+    // A device or pipe (NUL, CON, a named pipe) has no file index: it gets an
+    // identity of its own handle, which no file on a volume can have.
+    if (GetFileType(AsHandle(file)) != FILE_TYPE_DISK) {
+        id = FileId{~uint64_t{0}, static_cast<uint64_t>(file)};
+        return 0;
+    }
     BY_HANDLE_FILE_INFORMATION data{};
     if (!GetFileInformationByHandle(AsHandle(file), &data)) return Failed(-1);
     id = IdOf(data);
@@ -183,6 +190,14 @@ int Calls::IdentifyPath(const char* path, FileId& id)
     HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Failed(-1);
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        // A device (NUL, CON) has no file index: it is known by its name.
+        CloseHandle(file);
+        uint64_t hash = 14695981039346656037u;  // FNV-1a over the name, letter case ignored
+        for (const wchar_t c : name) hash = (hash ^ static_cast<uint64_t>(std::towupper(c))) * 1099511628211u;
+        id = FileId{~uint64_t{0} - 1, hash};
+        return 0;
+    }
     BY_HANDLE_FILE_INFORMATION data{};
     const bool known = GetFileInformationByHandle(file, &data) != 0;
     const int failure = known ? 0 : static_cast<int>(GetLastError());

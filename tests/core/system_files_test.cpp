@@ -12,6 +12,7 @@
 #include "data/table.h"
 #include "linefile_support.h"
 #include "repairs/rebuild_struct.h"
+#include "repairs/restore_backup.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -134,6 +135,18 @@ TEST(WindowsFiles, AnEarlierResultHeldElsewhereIsKept)
     result.WriteLine("new");
     result.Close();
     EXPECT_EQ(ReadBytes(name), "new\r\n");
+}
+
+// A device has no file index; NUL reads as an empty file, as /dev/null does.
+TEST(WindowsFiles, TheNullDeviceAsASecondInput)
+{
+    TempDir dir;
+    const std::string image = dir / "image";
+    WriteBytes(image, "1 ; u ; A\r\n2 ; u ; B\r\n");
+    RebuildStruct(image, "NUL", nullptr);
+    EXPECT_EQ(ReadBytes(dir / "struct.new"), "A\r\n\tB\r\n");
+    RestoreFromBackup(image, "nul", nullptr);
+    EXPECT_EQ(ReadBytes(image + ".new"), "1 ; u ; A\r\n2 ; u ; B\r\n");
 }
 
 // A line file on a standard handle reads and writes its bytes unchanged:

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "labels.h"
+#include "label.h"
 #include "shell_fixture.h"
 
 namespace tarvel {

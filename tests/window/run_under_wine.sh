@@ -11,4 +11,5 @@ shift
 name=$(basename "$program")
 wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$name\\Explorer" /v Desktop /d window-tests /f </dev/null >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v window-tests /d 1280x1024 /f </dev/null >/dev/null 2>&1
-exec xvfb-run -a -s "-screen 0 1280x1024x24" wine "$program" "$@"
+# A display number of its own, away from other test runs that start at once.
+exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" wine "$program" "$@"

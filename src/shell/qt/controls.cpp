@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "framework.h"
-#include "labels.h"
+#include "label.h"
 #include "native_control.h"
 #include "textcodes.h"
 

@@ -227,8 +227,8 @@ bool PreTranslateKey(const MSG& message)
     case VK_RETURN:
         if (IsDroppedDown(focused))
             return false;  // the list closes
-        if (shift || ctrl)
-            return true;
+        if (shift || ctrl || (message.lParam & (1 << 30)))
+            return true;  // not with Shift or Ctrl, and a held key presses once
         if (auto* button = dynamic_cast<TBitBtn*>(focused)) {
             if (button->Enabled())
                 button->Click();

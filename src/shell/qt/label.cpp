@@ -1,4 +1,4 @@
-#include "labels.h"
+#include "label.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
