@@ -169,9 +169,10 @@ EOF
 programs=$(grep -x 'tarvel-repair.exe' "$listed" || true)
 while IFS='|' read -r mode folder start_menu root other_root user_file; do
     dir=$(unix_path "$folder")
-    # cmd passes the line as it stands: NSIS wants /D= last and unquoted.
-    run_wine cmd /c "Z:${setup//\//\\} /S /$mode /D=$folder" || { show_log; fail "$mode: the installer failed"; }
-    wineserver -w
+    # cmd's start passes the line as it stands (NSIS wants /D= last and
+    # unquoted) and waits for the installer.
+    run_wine cmd /c "start /wait \"\" \"Z:${setup//\//\\}\" /S /$mode /D=$folder" ||
+        { show_log; fail "$mode: the installer failed"; }
     [ -d "$dir" ] || fail "$mode: nothing installed in $folder"
     diff <(sorted_list; echo uninstall.exe) <(files_in "$dir" | LC_ALL=C sort) ||
         fail "$mode: the install folder does not hold exactly the listed files and uninstall.exe"
