@@ -47,9 +47,11 @@ test-sanitize: setup
 
 # Test discovery runs the Windows test programs under Wine at build time, so
 # the wineserver is started first.
-windows: setup wine-start
+# The window's pictures are drawn by a tool of the Linux build (it has Qt).
+windows: configure wine-start
+	cmake --build $(BUILD) -j $(JOBS) --target tarvel-export-icons
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-	    $(WERROR) >/dev/null
+	    $(WERROR) -DTARVEL_PICTURES_TOOL=$(abspath $(BUILD))/src/shell/tools/tarvel-export-icons >/dev/null
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 wine-start:

@@ -12,16 +12,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
-#include <QTimer>
 
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "Unit1.h"
-#include "dialogs.h"
-#include "forms.h"
+#include "framework.h"
+#include "native_control.h"
 
 namespace {
 
@@ -36,23 +34,23 @@ void SettleWindow()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-TBitBtn* FillFields(TForm1& form, const std::string& repair, const QString& folder)
+TBitBtn* FillFields(TForm1& form, const std::string& repair, const std::string& folder)
 {
-    const QString image = folder + "/image.txt";
+    const std::string image = folder + "/image.txt";
     if (repair == "backup") {
-        form.FilenameEdit2->setText(image);
-        form.FilenameEdit1->setText(folder + "/backup.txt");
+        form.FilenameEdit2->SetText(image);
+        form.FilenameEdit1->SetText(folder + "/backup.txt");
         return form.BitBtn1;
     }
     if (repair == "struct") {
-        form.FilenameEdit3->setText(image);
-        form.FilenameEdit4->setText(folder + "/struct.old");
+        form.FilenameEdit3->SetText(image);
+        form.FilenameEdit4->SetText(folder + "/struct.old");
         return form.BitBtn2;
     }
     if (repair == "table") {
-        form.FilenameEdit5->setText(image);
-        form.FilenameEdit6->setText(folder + "/other.dbf");
-        form.ComboBox1->setCurrentIndex(0);  // "Модель aModel"
+        form.FilenameEdit5->SetText(image);
+        form.FilenameEdit6->SetText(folder + "/other.dbf");
+        form.ComboBox1->SetItemIndex(0);  // "Модель aModel"
         return form.BitBtn4;
     }
     return nullptr;
@@ -68,9 +66,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string repair = argv[1];
-    const QString folder = QString::fromLocal8Bit(argv[2]);
+    const std::string folder = FromFileNameBytes(argv[2]);
 
-    TApplication application(QStringLiteral("/usr/bin/tarvel-repair"));
+    TApplication application("/usr/bin/tarvel-repair");
     TForm1* form = nullptr;
     application.CreateForm(form);
     TBitBtn* start = FillFields(*form, repair, folder);
@@ -78,23 +76,23 @@ int main(int argc, char** argv)
         std::cerr << "unknown repair " << repair << '\n';
         return 2;
     }
-    form->show();
+    form->ShowForm();
     SettleWindow();
 
     QElapsedTimer clock;
     qint64 runNanoseconds = -1;
     bool failed = false;
-    SetModalBoxObserver([&](QMessageBox& box, BoxKind kind) {
+    SetModalBoxObserver([&](const ModalBoxInfo& box) {
         if (runNanoseconds < 0)
             runNanoseconds = clock.nsecsElapsed();
-        if (kind == BoxKind::ExceptionReport) {
+        if (box.kind == BoxKind::ExceptionReport) {
             failed = true;
-            std::cerr << box.text().toStdString() << '\n';
+            std::cerr << box.text << '\n';
         }
-        QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::Ok); });
+        return ModalBoxClosing{};
     });
     clock.start();
-    start->click();
+    start->Click();
     SetModalBoxObserver(nullptr);
     if (failed || runNanoseconds < 0)
         return 1;

@@ -1,11 +1,7 @@
 #include "Unit1.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetrics>
-#include <QPalette>
+#include <iterator>
 
-#include "dialogs.h"
 #include "repairs/field_list.h"
 #include "textcodes.h"
 
@@ -13,42 +9,16 @@ namespace tarvel {
 
 namespace {
 
-// Sizes below are those of a window font whose text is 13 pixels high.
-constexpr int kDesignTextHeight = 13;
+const char* const kImageFilter = "Файлы IMAGE|image.*|Все файлы (*.*)|*.*";
+const char* const kImageTitle = "Текущий Image-файл";
+const char* const kImageCaption = "Текущий исправный Image-файл";
+const char* const kStart = "Пуск!";
 
-const QString kImageFilter = QStringLiteral("Файлы IMAGE|image.*|Все файлы (*.*)|*.*");
-const QString kImageTitle = QStringLiteral("Текущий Image-файл");
-const QString kImageCaption = QStringLiteral("Текущий исправный Image-файл");
-const QString kStart = QStringLiteral("Пуск!");
 
-QStringList FieldListItems()
-{
-    QStringList items;
-    for (const std::string_view item : kFieldListItems)
-        items << QString::fromUtf8(item.data(), qsizetype(item.size()));
-    return items;
-}
-
-// "MS Sans Serif" where it exists, else the platform's sans font.
-QFont SansFont(int pointSize, bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"), pointSize);
-    if (!QFontInfo(font).exactMatch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setStyleHint(QFont::SansSerif);
-        font.setPointSize(pointSize);
-    }
-    font.setBold(bold);
-    return font;
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
+const TFont kBlack{8, false, TColor::Black};
+const TFont kBlue{8, false, TColor::Blue};
+// The red "*" beside a field a repair needs.
+const TFont kRequiredMark{14, true, TColor::Red};
 
 bool OpenOtherTable(TTable& table, const std::string& tableName)
 {
@@ -57,217 +27,181 @@ bool OpenOtherTable(TTable& table, const std::string& tableName)
     return table.Active();
 }
 
-// Builds the controls at the positions of the design, scaled.
-class Builder {
-public:
-    Builder(double scale, const QFont& markFont) : scale_(scale), markFont_(markFont) {}
+// Controls at the positions of the design.
+TLabel* Label(TWinControl* parent, const std::string& text, int left, int top, const TFont* font = nullptr)
+{
+    auto* label = new TLabel(parent, text, true);
+    if (font)
+        label->SetFont(*font);
+    label->SetBounds({left, top, 0, 0});
+    return label;
+}
 
-    int Px(int design) const { return qRound(design * scale_); }
-    QRect Rect(int left, int top, int width, int height) const
-    {
-        return QRect(Px(left), Px(top), Px(width), Px(height));
-    }
+TLabel* RequiredMark(TWinControl* parent, int left, int top) { return Label(parent, "*", left, top, &kRequiredMark); }
 
-    TLabel* Label(QWidget* parent, const QString& text, int left, int top) const
-    {
-        auto* label = new TLabel(text, true, parent);
-        label->move(Px(left), Px(top));
-        return label;
-    }
-    TLabel* BlackLabel(QWidget* parent, const QString& text, int left, int top) const
-    {
-        TLabel* label = Label(parent, text, left, top);
-        SetTextColour(label, Qt::black);
-        return label;
-    }
-    // The red "*" beside a field a repair needs.
-    TLabel* RequiredMark(QWidget* parent, int left, int top) const
-    {
-        auto* mark = new TLabel(QString(), true, parent);
-        mark->setFont(markFont_);
-        SetTextColour(mark, Qt::red);
-        mark->SetCaption(QStringLiteral("*"));
-        mark->move(Px(left), Px(top));
-        return mark;
-    }
-    TGroupBox* Group(QWidget* parent, const QString& caption, QRect rect) const
-    {
-        auto* group = new TGroupBox(caption, parent);
-        group->setGeometry(rect);
-        SetTextColour(group, Qt::blue);
-        return group;
-    }
-    TFilenameEdit* Field(QWidget* parent, const QString& title, const QString& filter, QRect rect) const
-    {
-        auto* field = new TFilenameEdit(title, filter, parent);
-        field->setGeometry(rect);
-        SetTextColour(field, Qt::black);
-        return field;
-    }
-    TBitBtn* Button(QWidget* parent, TBitBtnKind kind, const QString& caption, QRect rect, bool black) const
-    {
-        auto* button = new TBitBtn(kind, caption, Px(16), parent);
-        button->setGeometry(rect);
-        if (black)
-            SetTextColour(button, Qt::black);
-        return button;
-    }
+TGroupBox* Group(TWinControl* parent, const std::string& caption, const TRect& rect)
+{
+    auto* group = new TGroupBox(parent, caption);
+    group->SetFont(kBlue);
+    group->SetBounds(rect);
+    return group;
+}
 
-private:
-    double scale_;
-    QFont markFont_;
-};
+TFilenameEdit* Field(TWinControl* parent, const std::string& title, const std::string& filter, const TRect& rect)
+{
+    auto* field = new TFilenameEdit(parent, title, filter);
+    field->SetFont(kBlack);
+    field->SetBounds(rect);
+    return field;
+}
+
+TBitBtn* Button(TWinControl* parent, TBitBtnKind kind, const std::string& caption, const TRect& rect, bool black)
+{
+    auto* button = new TBitBtn(parent, kind, caption);
+    if (black)
+        button->SetFont(kBlack);
+    button->SetBounds(rect);
+    return button;
+}
 
 }  // namespace
 
 TForm1::TForm1()
 {
-    setWindowTitle(QStringLiteral("Ремонт данных Тарвела v2.1"));
-    const QFont windowFont = SansFont(8, false);
-    setFont(windowFont);
-    const double scale = static_cast<double>(QFontMetrics(windowFont).height()) / kDesignTextHeight;
-    const QSize client(qRound(555 * scale), qRound(523 * scale));
-    SetDialogFrame(client);
-    move(265, 133);
+    SetCaption("Ремонт данных Тарвела v2.1");
+    SetWindowFont(TFont{8, false, TColor::WindowText});
+    SetPlacement(265, 133, 555, 523);
 
-    CreateControls(scale);
+    CreateControls();
     SetTabOrder();
 
-    BitBtn1->OnClick = [this](QObject* sender) { BitBtn1Click(sender); };
-    BitBtn2->OnClick = [this](QObject* sender) { BitBtn2Click(sender); };
-    BitBtn3->OnClick = [this](QObject* sender) { BitBtn3Click(sender); };
-    BitBtn4->OnClick = [this](QObject* sender) { BitBtn4Click(sender); };
+    BitBtn1->OnClick = [this](TObject* sender) { BitBtn1Click(sender); };
+    BitBtn2->OnClick = [this](TObject* sender) { BitBtn2Click(sender); };
+    BitBtn3->OnClick = [this](TObject* sender) { BitBtn3Click(sender); };
+    BitBtn4->OnClick = [this](TObject* sender) { BitBtn4Click(sender); };
     OnActivate = [this] { FormActivate(); };
     OpenTable = OpenOtherTable;
 
-    BitBtn3->setFocus(Qt::OtherFocusReason);
+    BitBtn3->SetFocus();
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::CreateControls(double scale)
+void TForm1::CreateControls()
 {
-    const Builder b(scale, SansFont(14, true));
+    Label7 = RequiredMark(this, 16, 475);
+    Label9 = Label(this, "- обязательное для заполнения поле", 32, 476);
+    Label16 = Label(this, "Label16", 8, 507);
+    Label16->Hide();
 
-    Label7 = b.RequiredMark(this, 16, 475);
-    Label9 = b.Label(this, QStringLiteral("- обязательное для заполнения поле"), 32, 476);
-    Label16 = b.Label(this, QStringLiteral("Label16"), 8, 507);
-    Label16->hide();
+    GroupBox1 = Group(this, "[ Если пропали Доп.Данные -1 ]", {8, 14, 521, 128});
+    Label1 = Label(GroupBox1, "Исправный Image-файл (Backup) ", 17, 27, &kBlack);
+    Label5 = RequiredMark(GroupBox1, 6, 46);
+    FilenameEdit1 = Field(GroupBox1, "Исправный Image-файл (Backup)", "Backup IMAGE|image.ba*|Все файлы (*.*)|*.*",
+                          {16, 43, 385, 21});
+    Label2 = Label(GroupBox1, kImageCaption, 17, 67, &kBlack);
+    Label6 = RequiredMark(GroupBox1, 6, 86);
+    FilenameEdit2 = Field(GroupBox1, kImageTitle, kImageFilter, {16, 83, 385, 21});
+    BitBtn1 = Button(GroupBox1, TBitBtnKind::bkOK, kStart, {424, 80, 75, 25}, true);
 
-    GroupBox1 = b.Group(this, QStringLiteral("[ Если пропали Доп.Данные -1 ]"), b.Rect(8, 14, 521, 128));
-    Label1 = b.BlackLabel(GroupBox1, QStringLiteral("Исправный Image-файл (Backup) "), 17, 27);
-    Label5 = b.RequiredMark(GroupBox1, 6, 46);
-    FilenameEdit1 = b.Field(GroupBox1, QStringLiteral("Исправный Image-файл (Backup)"),
-                            QStringLiteral("Backup IMAGE|image.ba*|Все файлы (*.*)|*.*"), b.Rect(16, 43, 385, 21));
-    Label2 = b.BlackLabel(GroupBox1, kImageCaption, 17, 67);
-    Label6 = b.RequiredMark(GroupBox1, 6, 86);
-    FilenameEdit2 = b.Field(GroupBox1, kImageTitle, kImageFilter, b.Rect(16, 83, 385, 21));
-    BitBtn1 = b.Button(GroupBox1, TBitBtnKind::bkOK, kStart, b.Rect(424, 80, 75, 25), true);
+    GroupBox2 = Group(this, "[ Если пропал файл STRUCT ]", {8, 347, 521, 121});
+    Label4 = Label(GroupBox2, "Старый Struct-файл (Backup) - если есть ...", 17, 19, &kBlack);
+    FilenameEdit4 = Field(GroupBox2, "Старый Struct-файл (Backup) - если есть ...",
+                          "Backup Struct|struct.*|Все файлы (*.*)|*.*", {16, 35, 385, 21});
+    FilenameEdit4->SetText(" ");
+    Label3 = Label(GroupBox2, kImageCaption, 17, 60, &kBlack);
+    Label8 = RequiredMark(GroupBox2, 6, 77);
+    FilenameEdit3 = Field(GroupBox2, kImageTitle, kImageFilter, {16, 75, 385, 21});
+    BitBtn2 = Button(GroupBox2, TBitBtnKind::bkOK, kStart, {421, 73, 75, 25}, true);
 
-    GroupBox2 = b.Group(this, QStringLiteral("[ Если пропал файл STRUCT ]"), b.Rect(8, 347, 521, 121));
-    Label4 = b.BlackLabel(GroupBox2, QStringLiteral("Старый Struct-файл (Backup) - если есть ..."), 17, 19);
-    FilenameEdit4 = b.Field(GroupBox2, QStringLiteral("Старый Struct-файл (Backup) - если есть ..."),
-                            QStringLiteral("Backup Struct|struct.*|Все файлы (*.*)|*.*"), b.Rect(16, 35, 385, 21));
-    FilenameEdit4->setText(QStringLiteral(" "));
-    Label3 = b.BlackLabel(GroupBox2, kImageCaption, 17, 60);
-    Label8 = b.RequiredMark(GroupBox2, 6, 77);
-    FilenameEdit3 = b.Field(GroupBox2, kImageTitle, kImageFilter, b.Rect(16, 75, 385, 21));
-    BitBtn2 = b.Button(GroupBox2, TBitBtnKind::bkOK, kStart, b.Rect(421, 73, 75, 25), true);
+    BitBtn3 = Button(this, TBitBtnKind::bkAbort, "Выход", {428, 479, 75, 25}, false);
 
-    BitBtn3 = b.Button(this, TBitBtnKind::bkAbort, QStringLiteral("Выход"), b.Rect(428, 479, 75, 25), false);
-
-    GroupBox3 = b.Group(this, QStringLiteral("[ Если пропали Доп.Данные -2 ]"), b.Rect(8, 148, 521, 189));
-    Label11 = b.BlackLabel(GroupBox3, QStringLiteral("Исправная база Other.dbf  *.mdx"), 17, 27);
-    Label12 = b.RequiredMark(GroupBox3, 6, 46);
-    FilenameEdit6 = b.Field(GroupBox3, QStringLiteral("Исправная база Other.dbf"),
-                            QStringLiteral("Other.dbf|other.dbf|Все файлы (*.*)|*.*"), b.Rect(16, 43, 385, 21));
-    Label14 = b.BlackLabel(GroupBox3,
-                           QStringLiteral("Использовать данные из Other.dbf если\n"
-                                          "заполнено поле \"Инвентарный номер\" и :"),
-                           16, 67);
-    QPalette face = Label14->palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    Label14->setPalette(face);
-    Label14->setAutoFillBackground(true);
+    GroupBox3 = Group(this, "[ Если пропали Доп.Данные -2 ]", {8, 148, 521, 189});
+    Label11 = Label(GroupBox3, "Исправная база Other.dbf  *.mdx", 17, 27, &kBlack);
+    Label12 = RequiredMark(GroupBox3, 6, 46);
+    FilenameEdit6 = Field(GroupBox3, "Исправная база Other.dbf", "Other.dbf|other.dbf|Все файлы (*.*)|*.*",
+                          {16, 43, 385, 21});
+    Label14 = Label(GroupBox3,
+                    "Использовать данные из Other.dbf если\n"
+                    "заполнено поле \"Инвентарный номер\" и :",
+                    16, 67, &kBlack);
+    Label14->SetButtonFaceBackground();
     // no font of its own: the group's blue
-    Label17 = new TLabel(QStringLiteral("0"), false, GroupBox3);
-    Label17->setGeometry(b.Rect(400, 72, 113, 13));
-    Label17->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label17->hide();
-    Label15 = b.RequiredMark(GroupBox3, 7, 97);
-    ComboBox1 = new TComboBox(8, b.Px(13), GroupBox3);
-    ComboBox1->setGeometry(b.Rect(16, 95, 385, 21));
-    ComboBox1->addItems(FieldListItems());
-    ComboBox1->setCurrentIndex(-1);
-    SetTextColour(ComboBox1, Qt::black);
-    Label10 = b.BlackLabel(GroupBox3, kImageCaption, 17, 127);
-    Label13 = b.RequiredMark(GroupBox3, 8, 146);
-    FilenameEdit5 = b.Field(GroupBox3, kImageTitle, kImageFilter, b.Rect(16, 143, 385, 21));
-    BitBtn4 = b.Button(GroupBox3, TBitBtnKind::bkOK, kStart, b.Rect(424, 141, 75, 25), true);
+    Label17 = new TLabel(GroupBox3, "0", false);
+    Label17->SetBounds({400, 72, 113, 13});
+    Label17->SetAlignment(TAlignment::Center);
+    Label17->Hide();
+    Label15 = RequiredMark(GroupBox3, 7, 97);
+    ComboBox1 = new TComboBox(GroupBox3, 8, 13);
+    ComboBox1->SetFont(kBlack);
+    ComboBox1->SetBounds({16, 95, 385, 21});
+    ComboBox1->AddItems(std::vector<std::string>(kFieldListItems.begin(), kFieldListItems.end()));
+    ComboBox1->SetItemIndex(-1);
+    Label10 = Label(GroupBox3, kImageCaption, 17, 127, &kBlack);
+    Label13 = RequiredMark(GroupBox3, 8, 146);
+    FilenameEdit5 = Field(GroupBox3, kImageTitle, kImageFilter, {16, 143, 385, 21});
+    BitBtn4 = Button(GroupBox3, TBitBtnKind::bkOK, kStart, {424, 141, 75, 25}, true);
 
     OtherTable = std::make_unique<TTable>("OtherTable");
 }
 
 void TForm1::SetTabOrder()
 {
-    QWidget* const order[] = {FilenameEdit2, FilenameEdit1, BitBtn1,       BitBtn2,       FilenameEdit3, FilenameEdit4,
-                              BitBtn3,       FilenameEdit5, FilenameEdit6, BitBtn4,       ComboBox1};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    TForm::SetTabOrder({FilenameEdit2, FilenameEdit1, BitBtn1, BitBtn2, FilenameEdit3, FilenameEdit4, BitBtn3,
+                        FilenameEdit5, FilenameEdit6, BitBtn4, ComboBox1});
 }
 
 void TForm1::TextSeek(LineFile& file, int32_t position) { tarvel::TextSeek(file, position); }
 
-void TForm1::BitBtn1Click(QObject*)
+void TForm1::BitBtn1Click(TObject*)
 {
-    BitBtn1->setEnabled(false);
+    BitBtn1->SetEnabled(false);
     Application->ProcessMessages();
-    RunRestoreFromBackup(LocalFileBytes(FilenameEdit2->FileName()), LocalFileBytes(FilenameEdit1->FileName()),
+    RunRestoreFromBackup(FileNameBytes(FilenameEdit2->FileName()), FileNameBytes(FilenameEdit1->FileName()),
                          [] { Application->ProcessMessages(); });
-    ShowMessage(FilenameEdit2->FileName() + QStringLiteral(".new  Created!"));
-    BitBtn1->setEnabled(true);
+    ShowMessage(FilenameEdit2->FileName() + ".new  Created!");
+    BitBtn1->SetEnabled(true);
 }
 
-void TForm1::BitBtn2Click(QObject*)
+void TForm1::BitBtn2Click(TObject*)
 {
-    BitBtn2->setEnabled(false);
+    BitBtn2->SetEnabled(false);
     Application->ProcessMessages();
-    RunRebuildStruct(LocalFileBytes(FilenameEdit3->FileName()), LocalFileBytes(FilenameEdit4->FileName()),
+    RunRebuildStruct(FileNameBytes(FilenameEdit3->FileName()), FileNameBytes(FilenameEdit4->FileName()),
                      [] { Application->ProcessMessages(); });
     // the directory part of the name read again, then "struct.new  Created!"
-    ShowMessage(FromLocalBytes(StructOutputName(LocalFileBytes(FilenameEdit3->FileName()))) +
-                QStringLiteral("  Created!"));
-    BitBtn2->setEnabled(true);
+    ShowMessage(FromFileNameBytes(StructOutputName(FileNameBytes(FilenameEdit3->FileName()))) + "  Created!");
+    BitBtn2->SetEnabled(true);
 }
 
-void TForm1::BitBtn3Click(QObject*) { close(); }
+void TForm1::BitBtn3Click(TObject*) { Close(); }
 
-void TForm1::FormActivate() { ComboBox1->setCurrentIndex(0); }
+void TForm1::FormActivate() { ComboBox1->SetItemIndex(0); }
 
-void TForm1::BitBtn4Click(QObject*)
+void TForm1::BitBtn4Click(TObject*)
 {
-    Label16->SetCaption(QString());
-    Label16->show();
-    Label17->SetCaption(QString());
-    Label17->show();
-    if (!OpenTable(*OtherTable, LocalFileBytes(FilenameEdit6->FileName())))
+    Label16->SetCaption(std::string());
+    Label16->Show();
+    Label17->SetCaption(std::string());
+    Label17->Show();
+    if (!OpenTable(*OtherTable, FileNameBytes(FilenameEdit6->FileName())))
         return;
-    BitBtn4->setEnabled(false);
+    BitBtn4->SetEnabled(false);
     Application->ProcessMessages();
 
     TableRunHooks hooks;
-    hooks.lineFixed = [this](int count) { Label17->SetCaption(QStringLiteral("Fixed: %1").arg(count)); };
+    hooks.lineFixed = [this](int count) { Label17->SetCaption("Fixed: " + std::to_string(count)); };
     hooks.lineWritten = [this](const std::string& line) {
         Label16->SetCaption(DecodeWindows1251(line));
         Application->ProcessMessages();
     };
-    RunRestoreFromTable(*OtherTable, LocalFileBytes(FilenameEdit5->FileName()),
-                        ChosenAttributeName(EncodeWindows1251(ComboBox1->currentText())), hooks);
+    RunRestoreFromTable(*OtherTable, FileNameBytes(FilenameEdit5->FileName()),
+                        ChosenAttributeName(EncodeWindows1251(ComboBox1->Text())), hooks);
 
-    ShowMessage(FilenameEdit5->FileName() + QStringLiteral(".new  Created!"));
-    BitBtn4->setEnabled(true);
-    Label16->hide();
-    Label17->hide();
+    ShowMessage(FilenameEdit5->FileName() + ".new  Created!");
+    BitBtn4->SetEnabled(true);
+    Label16->Hide();
+    Label17->Hide();
 }
 
 }  // namespace tarvel

@@ -7,14 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "buttons.h"
-#include "combobox.h"
 #include "data/linefile.h"
 #include "data/table.h"
-#include "filenameedit.h"
-#include "forms.h"
-#include "groupbox.h"
-#include "labels.h"
+#include "framework.h"
 #include "repairs/rebuild_struct.h"
 #include "repairs/restore_backup.h"
 #include "repairs/restore_table.h"
@@ -22,8 +17,6 @@
 namespace tarvel {
 
 class TForm1 : public TForm {
-    Q_OBJECT
-
 public:
     TForm1();
     ~TForm1() override;
@@ -62,11 +55,11 @@ public:
     TLabel* Label17;
 
     void TextSeek(LineFile& file, int32_t position);
-    void BitBtn1Click(QObject* Sender);
-    void BitBtn2Click(QObject* Sender);
-    void BitBtn3Click(QObject* Sender);
+    void BitBtn1Click(TObject* Sender);
+    void BitBtn2Click(TObject* Sender);
+    void BitBtn3Click(TObject* Sender);
     void FormActivate();
-    void BitBtn4Click(QObject* Sender);
+    void BitBtn4Click(TObject* Sender);
 
     // The engines behind the Start buttons. Tests put their own here to drive
     // runs, nested ones included, without real repairs.
@@ -81,7 +74,7 @@ public:
         RunRestoreFromTable = RestoreFromTable;
 
 private:
-    void CreateControls(double scale);
+    void CreateControls();
     void SetTabOrder();
 };
 

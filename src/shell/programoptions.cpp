@@ -18,6 +18,16 @@ namespace tarvel {
 
 namespace {
 
+#ifdef _WIN32
+constexpr const char* kUsage =
+    "Usage: tarvel-repair\n"
+    "Mends the data files of the Tarvel inventory program in a window.\n"
+    "The same repairs without a window: tarvel-repair-cli --help.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help                 show this help and exit\n"
+    "  -v, --version              show the version and exit\n";
+#else
 constexpr const char* kUsage =
     "Usage: tarvel-repair [Qt options]\n"
     "Mends the data files of the Tarvel inventory program in a window.\n"
@@ -40,6 +50,7 @@ constexpr const char* kUsage =
     "  -session ID                restore a session\n"
     "  -widgetcount               print the number of widgets at the end\n"
     "Environment variables such as QT_QPA_PLATFORM and QT_STYLE_OVERRIDE work too.\n";
+#endif
 
 constexpr const char* kVersion = "tarvel-repair " TARVEL_VERSION "\n";
 

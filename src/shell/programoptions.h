@@ -1,8 +1,8 @@
 #pragma once
 // The window program takes no arguments of its own but --help and --version,
 // which are answered on standard output before any window or display is
-// needed. Every other argument is left to Qt, which takes its standard
-// options and ignores the rest.
+// needed. Every other argument is left to the toolkit (Qt takes its standard
+// options), which ignores the rest.
 
 #include <optional>
 

@@ -1,17 +1,18 @@
 #pragma once
 // Conversions at the window's edge. Lines stay bytes in the core; they are
-// decoded from Windows-1251 only to be shown. File names travel to the core
-// as the system's local 8-bit bytes.
+// decoded from Windows-1251 only to be shown.
 
-#include <QString>
 #include <string>
 
 namespace tarvel {
 
-QString DecodeWindows1251(const std::string& bytes);
-std::string EncodeWindows1251(const QString& text);
+// Windows-1251 bytes to UTF-8 and back.
+std::string DecodeWindows1251(const std::string& bytes);
+std::string EncodeWindows1251(const std::string& text);
 
-std::string LocalFileBytes(const QString& fileName);
-QString FromLocalBytes(const std::string& bytes);
+// The system's own conversions, which the two above are built on; each
+// backend has them.
+std::string DecodeWindows1251BySystem(const std::string& bytes);
+std::string EncodeWindows1251BySystem(const std::string& text);
 
 }  // namespace tarvel

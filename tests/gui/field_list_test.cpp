@@ -22,27 +22,28 @@ class FieldListTest : public QObject {
     std::optional<testing::Shell> shell_;
     TForm1* form_ = nullptr;
 
+    QComboBox* List() const { return static_cast<QComboBox*>(QtWidget(form_->ComboBox1)); }
     QAbstractItemView* DropDown()
     {
-        form_->ComboBox1->setFocus();
-        form_->ComboBox1->showPopup();
-        QAbstractItemView* view = form_->ComboBox1->view();
+        List()->setFocus();
+        List()->showPopup();
+        QAbstractItemView* view = List()->view();
         if (!QTest::qWaitForWindowExposed(view->window()))
             return nullptr;
         return view;
     }
     int DesignPixels(int design) const
     {
-        return qRound(design * QFontMetrics(form_->font()).height() / 13.0);
+        return qRound(design * QFontMetrics(QtWidget(form_)->font()).height() / 13.0);
     }
 
 private slots:
     void init()
     {
-        shell_.emplace(QStringLiteral("/usr/bin/tarvel-repair"));
+        shell_.emplace("/usr/bin/tarvel-repair");
         shell_->CreateForm(form_);
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowActive(form_));
+        form_->ShowForm();
+        QVERIFY(QTest::qWaitForWindowActive(QtWidget(form_)));
     }
     void cleanup() { shell_.reset(); }
 
@@ -55,7 +56,7 @@ private slots:
         QCOMPARE(view->viewport()->height() / rowHeight, 8);
         QVERIFY(view->verticalScrollBar()->maximum() > 0);  // the other 5 by scrolling
         // the list drops down and leaves the field in sight
-        const QWidget* list = form_->ComboBox1;
+        const QWidget* list = List();
         const QRect field(list->mapToGlobal(QPoint(0, 0)), list->size());
         QVERIFY(view->window()->geometry().top() >= field.bottom());
     }
@@ -67,16 +68,16 @@ private slots:
         QTest::keyClick(view, Qt::Key_Down);
         QTest::keyClick(view, Qt::Key_Return);
         QTRY_VERIFY(!view->window()->isVisible());
-        QCOMPARE(form_->ComboBox1->currentText(), QStringLiteral("ЗавНомер aZavNum   "));
+        QCOMPARE(List()->currentText(), QStringLiteral("ЗавНомер aZavNum   "));
 
         view = DropDown();
         QVERIFY(view);
         QTest::keyClick(view, Qt::Key_Down);
         QTest::keyClick(view, Qt::Key_Escape);
         QTRY_VERIFY(!view->window()->isVisible());
-        QCOMPARE(form_->ComboBox1->currentText(), QStringLiteral("ЗавНомер aZavNum   "));
+        QCOMPARE(List()->currentText(), QStringLiteral("ЗавНомер aZavNum   "));
         QVERIFY(!Application->Terminated());
-        QVERIFY(form_->isVisible());
+        QVERIFY(QtWidget(form_)->isVisible());
     }
 };
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "labels.h"
+#include "label.h"
 #include "shell_fixture.h"
 
 namespace tarvel {
@@ -19,7 +19,7 @@ namespace {
 // Records what a label showed each time it was painted.
 class PaintLog : public QObject {
 public:
-    explicit PaintLog(TLabel* label) : label_(label) { label->installEventFilter(this); }
+    explicit PaintLog(LabelWidget* label) : label_(label) { label->installEventFilter(this); }
     std::vector<QString> painted;
 
 protected:
@@ -31,7 +31,7 @@ protected:
     }
 
 private:
-    TLabel* label_;
+    LabelWidget* label_;
 };
 
 }  // namespace
@@ -41,7 +41,7 @@ class ProgressLabelTest : public QObject {
 
     std::optional<testing::Shell> shell_;
     std::optional<QWidget> window_;
-    TLabel* label_ = nullptr;
+    LabelWidget* label_ = nullptr;
 
     void ShowLabel()
     {
@@ -53,9 +53,9 @@ class ProgressLabelTest : public QObject {
 private slots:
     void init()
     {
-        shell_.emplace(QStringLiteral("/usr/bin/tarvel-repair"));
+        shell_.emplace("/usr/bin/tarvel-repair");
         window_.emplace();
-        label_ = new TLabel(QStringLiteral("Label16"), true, &*window_);
+        label_ = new LabelWidget(QStringLiteral("Label16"), true, &*window_);
     }
     void cleanup()
     {

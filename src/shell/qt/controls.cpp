@@ -1,0 +1,134 @@
+// What every control does in Qt: place, font, enabled state, visibility,
+// focus; and the system's conversions the neutral code is built on.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <memory>
+
+#include "framework.h"
+#include "label.h"
+#include "native_control.h"
+#include "textcodes.h"
+
+namespace tarvel {
+
+QFont SansFont(int pointSize, bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"), pointSize);
+    if (!QFontInfo(font).exactMatch()) {
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.setStyleHint(QFont::SansSerif);
+        font.setPointSize(pointSize);
+    }
+    font.setBold(bold);
+    return font;
+}
+
+QPalette WindowPalette()
+{
+    // Fusion's own palette is light and complete (disabled texts, selection),
+    // and the same on every system.
+    static const QPalette palette = [] {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        return fusion ? fusion->standardPalette() : QPalette(QColor(240, 240, 240));
+    }();
+    return palette;
+}
+
+namespace {
+
+QColor ColourOf(TColor colour)
+{
+    switch (colour) {
+    case TColor::Blue:
+        return Qt::blue;
+    case TColor::Red:
+        return Qt::red;
+    default:
+        return Qt::black;
+    }
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+TControl::~TControl() = default;
+
+void TControl::SetNative(std::unique_ptr<NativeControl> native) { native_ = std::move(native); }
+
+void TControl::SetBounds(const TRect& design)
+{
+    QWidget* widget = native_->Widget();
+    if (design.Width == 0 && design.Height == 0)
+        widget->move(Scaled(design.Left), Scaled(design.Top));
+    else
+        widget->setGeometry(Scaled(design.Left), Scaled(design.Top), Scaled(design.Width), Scaled(design.Height));
+}
+
+void TControl::SetFont(const TFont& font)
+{
+    QWidget* widget = native_->Widget();
+    widget->setFont(SansFont(font.Points, font.Bold));
+    if (font.Color != TColor::WindowText)
+        SetTextColour(widget, ColourOf(font.Color));
+    if (auto* label = dynamic_cast<LabelWidget*>(widget))
+        label->SetCaption(label->text());  // sized anew in its font
+}
+
+void TControl::SetEnabled(bool enabled) { native_->Widget()->setEnabled(enabled); }
+bool TControl::Enabled() const { return native_->Widget()->isEnabled(); }
+void TControl::SetVisible(bool visible) { native_->Widget()->setVisible(visible); }
+bool TControl::Visible() const { return !native_->Widget()->isHidden(); }
+
+void TWinControl::SetFocus() { Native().Widget()->setFocus(Qt::OtherFocusReason); }
+bool TWinControl::Focused() const { return Native().Widget()->hasFocus(); }
+
+std::string FileNameBytes(const std::string& fileName) { return QFile::encodeName(FromUtf8(fileName)).toStdString(); }
+
+std::string FromFileNameBytes(const std::string& bytes)
+{
+    return ToUtf8(QFile::decodeName(QByteArray::fromStdString(bytes)));
+}
+
+bool IsExistingFile(const std::string& fileName) { return QFileInfo(FromUtf8(fileName)).isFile(); }
+bool IsExistingFolder(const std::string& folder) { return QFileInfo(FromUtf8(folder)).isDir(); }
+
+std::string AbsoluteFolderOf(const std::string& fileName)
+{
+    return ToUtf8(QDir::toNativeSeparators(QFileInfo(FromUtf8(fileName)).absolutePath()));
+}
+
+std::string LowerCase(const std::string& text) { return ToUtf8(FromUtf8(text).toLower()); }
+
+std::string DecodeWindows1251BySystem(const std::string& bytes)
+{
+    QStringDecoder decoder("windows-1251");
+    return ToUtf8(decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size()))));
+}
+
+std::string EncodeWindows1251BySystem(const std::string& text)
+{
+    QStringEncoder encoder("windows-1251");
+    const QByteArray bytes = encoder(FromUtf8(text));
+    return bytes.toStdString();
+}
+
+}  // namespace tarvel

@@ -1,0 +1,39 @@
+#pragma once
+// A text label. An auto-sized label takes the size of its text whenever the
+// text changes; texts are shown as plain text, never as markup.
+
+#include <QHash>
+#include <QLabel>
+#include <QSize>
+
+namespace tarvel {
+
+class LabelWidget : public QLabel {
+public:
+    LabelWidget(const QString& caption, bool autoSize, QWidget* parent);
+
+    void SetCaption(const QString& caption);
+    QString Caption() const { return text(); }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool FitCheaply(const QString& caption);
+    void FitExactly(const QString& caption);
+    qreal EstimatedWidth(const QString& text);
+    qreal Advance(char16_t character);
+
+    bool autoSize_;
+    // What the last exact fit of a one-line text learned: the width the label
+    // adds to its text's, the room kept for kerning, and the size it took.
+    bool oneLineFit_ = false;
+    qreal frameWidth_ = 0;
+    qreal kerningRoom_ = 0;
+    QSize fittedSize_;
+    // Advances of single characters in the label's font; negative for one
+    // that a plain sum cannot measure.
+    QHash<char16_t, qreal> advances_;
+};
+
+}  // namespace tarvel

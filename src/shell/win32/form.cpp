@@ -1,0 +1,332 @@
+// The form in Win32: a window with a dialog frame, owned by the application
+// window, and the window's keyboard rules, applied to every key message the
+// message loop takes for it.
+
+#include <algorithm>
+
+#include "native.h"
+#include "native_control.h"
+
+namespace tarvel {
+
+namespace {
+
+// Sizes in the design are those of a window font whose text is 13 pixels high.
+constexpr double kDesignTextHeight = 13;
+
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
+
+TForm* FormOf(HWND window)
+{
+    NativeControl* native = NativeControl::Of(window);
+    return native ? dynamic_cast<TForm*>(&native->Owner()) : nullptr;
+}
+
+// Per form: the control that had the focus when the form was last active,
+// or that is to have it when the form is first shown.
+std::vector<std::pair<HWND, HWND>>& FocusToRestore()
+{
+    static std::vector<std::pair<HWND, HWND>> focus;
+    return focus;
+}
+
+void OnActivated(HWND window, bool active)
+{
+    auto& focus = FocusToRestore();
+    auto entry = std::find_if(focus.begin(), focus.end(), [window](const auto& e) { return e.first == window; });
+    if (!active) {
+        const HWND focused = GetFocus();
+        if (focused && IsChild(window, focused))
+            RememberFocus(window, focused);
+        return;
+    }
+    HWND restore = entry != focus.end() ? entry->second : nullptr;
+    if (entry != focus.end())
+        focus.erase(entry);
+    if (!restore || !IsWindow(restore) || !IsWindowEnabled(restore) || !IsChild(window, restore))
+        restore = GetFocus() && IsChild(window, GetFocus()) ? GetFocus() : window;
+    SetFocus(restore);
+}
+
+// Lays a control and its children out again at the window's new scale:
+// fonts at the new density, places and sizes from the design.
+void LayOutAgain(TControl& control, HFONT parentFont)
+{
+    NativeControl& native = control.Native();
+    if (native.ownFont) {
+        native.font = SansFont(native.designFont.Points, native.designFont.Bold);
+    } else {
+        native.font = parentFont;
+    }
+    SendMessageW(native.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
+    if (auto* list = dynamic_cast<TComboBox*>(&control))
+        LayOutListRows(*list);
+    if (native.placed)
+        control.SetBounds(native.design);
+    if (auto* label = dynamic_cast<TLabel*>(&control))
+        label->SetCaption(label->Caption());
+    if (auto* container = dynamic_cast<TWinControl*>(&control)) {
+        for (const auto& child : container->Controls())
+            LayOutAgain(*child, native.font);
+    }
+}
+
+void Rescale(TForm& form, int dpi, const RECT& suggested)
+{
+    SetWindowDpi(dpi);
+    NativeControl& native = form.Native();
+    form.SetWindowFont(native.designFont);
+    for (const auto& child : form.Controls())
+        LayOutAgain(*child, native.font);
+    // the client area of the design at the new scale, where the system suggests
+    form.SetPlacement(suggested.left, suggested.top, native.design.Width, native.design.Height);
+    InvalidateRect(native.Handle(), nullptr, TRUE);
+}
+
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (HandleChildNotification(window, message, wParam, lParam, result))
+        return result;
+    switch (message) {
+    case WM_CLOSE:
+        if (TForm* form = FormOf(window); form && Application && Application->MainForm() == form) {
+            // the main window stays on the screen until the program ends
+            Application->Terminate();
+            return 0;
+        }
+        ShowWindow(window, SW_HIDE);
+        return 0;
+    case WM_ACTIVATE:
+        OnActivated(window, LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+    case WM_DPICHANGED:
+        if (TForm* form = FormOf(window))
+            Rescale(*form, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam)
+            ExitProcess(0);  // Windows ends the session: stop at once, also within a run
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+TWinControl* ControlOfWindow(HWND window)
+{
+    for (HWND w = window; w; w = GetParent(w)) {
+        if (NativeControl* native = NativeControl::Of(w)) {
+            if (auto* control = dynamic_cast<TWinControl*>(&native->Owner()))
+                return control;
+        }
+        if (GetWindowLongW(w, GWL_STYLE) & WS_POPUP)
+            break;
+    }
+    return nullptr;
+}
+
+bool IsUsable(TWinControl* control)
+{
+    const HWND window = HandleOf(control);
+    return IsWindowVisible(window) && IsWindowEnabled(window);
+}
+
+void MoveFocus(TForm& form, bool forward)
+{
+    const std::vector<TWinControl*>& order = form.TabOrder();
+    if (order.empty())
+        return;
+    const auto count = static_cast<int>(order.size());
+    const TWinControl* current = form.ActiveControl();
+    int at = static_cast<int>(std::find(order.begin(), order.end(), current) - order.begin());
+    if (at == count)
+        at = forward ? -1 : count;
+    for (int step = 1; step <= count; ++step) {
+        const int next = ((at + (forward ? step : -step)) % count + count) % count;
+        if (IsUsable(order[next])) {
+            order[next]->SetFocus();
+            if (dynamic_cast<TFilenameEdit*>(order[next]))
+                SendMessageW(HandleOf(order[next]), EM_SETSEL, 0, -1);
+            return;
+        }
+    }
+}
+
+bool IsDroppedDown(const TWinControl* control)
+{
+    return dynamic_cast<const TComboBox*>(control) && SendMessageW(HandleOf(control), CB_GETDROPPEDSTATE, 0, 0);
+}
+
+}  // namespace
+
+const wchar_t* FormClass()
+{
+    static const wchar_t* const name = [] {
+        WNDCLASSEXW form{};
+        form.cbSize = sizeof form;
+        form.lpfnWndProc = FormProc;
+        form.hInstance = GetModuleHandleW(nullptr);
+        form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        form.lpszClassName = L"TarvelForm";
+        RegisterClassExW(&form);
+        return L"TarvelForm";
+    }();
+    return name;
+}
+
+void RememberFocus(HWND form, HWND control)
+{
+    auto& focus = FocusToRestore();
+    auto entry = std::find_if(focus.begin(), focus.end(), [form](const auto& e) { return e.first == form; });
+    if (entry == focus.end())
+        focus.emplace_back(form, control);
+    else
+        entry->second = control;
+}
+
+TForm* FormOfWindow(HWND window)
+{
+    const HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+    return root ? FormOf(root) : nullptr;
+}
+
+bool PreTranslateKey(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN && message.message != WM_CHAR)
+        return false;
+    TForm* form = FormOfWindow(message.hwnd);
+    if (!form)
+        return false;
+    TWinControl* focused = ControlOfWindow(message.hwnd);
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    const WPARAM key = message.wParam;
+
+    if (message.message == WM_CHAR)  // the characters of the keys taken below
+        return key == L'\t' || key == L'\r' || key == L'\n' || key == 27;
+    if (message.message == WM_SYSKEYDOWN) {
+        if (key == VK_DOWN) {
+            if (auto* field = dynamic_cast<TFilenameEdit*>(focused)) {
+                Application->Dispatch([field] { field->Browse(); });
+                return true;
+            }
+        }
+        return false;
+    }
+    switch (key) {
+    case VK_TAB:
+        if (ctrl)
+            return false;
+        MoveFocus(*form, !shift);
+        return true;
+    case VK_RETURN:
+        if (IsDroppedDown(focused))
+            return false;  // the list closes
+        if (shift || ctrl || (message.lParam & (1 << 30)))
+            return true;  // not with Shift or Ctrl, and a held key presses once
+        if (auto* button = dynamic_cast<TBitBtn*>(focused)) {
+            if (button->Enabled())
+                button->Click();
+        } else if (TBitBtn* button = form->DefaultButton()) {
+            button->Click();
+        }
+        return true;
+    case VK_ESCAPE:
+        // no cancel button: Esc does nothing, but closes a dropped-down list
+        return !IsDroppedDown(focused);
+    default:
+        return false;
+    }
+}
+
+TForm::TForm() : TWinControl(nullptr)
+{
+    const HWND window = CreateWindowExW(kDialogExStyle, FormClass(), L"", kDialogStyle, 0, 0, 0, 0,
+                                        ApplicationWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    // the system menu holds only Move and Close
+    if (const HMENU menu = GetSystemMenu(window, FALSE)) {
+        for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
+            DeleteMenu(menu, command, MF_BYCOMMAND);
+    }
+    SetNative(std::make_unique<NativeControl>(*this, window));
+}
+
+TForm::~TForm()
+{
+    auto& focus = FocusToRestore();
+    const HWND window = Native().Handle();
+    focus.erase(std::remove_if(focus.begin(), focus.end(), [window](const auto& e) { return e.first == window; }),
+                focus.end());
+}
+
+void TForm::SetCaption(const std::string& caption) { SetWindowTextW(Native().Handle(), Wide(caption).c_str()); }
+
+std::string TForm::Caption() const
+{
+    const HWND window = Native().Handle();
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    const int n = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+    return Utf8(text.data(), n);
+}
+
+void TForm::SetWindowFont(const TFont& font)
+{
+    Native().designFont = font;
+    Native().font = SansFont(font.Points, font.Bold);
+    Native().textColour = ColourOf(font.Color);
+    scale_ = TextHeight(Native().font) / kDesignTextHeight;
+}
+
+void TForm::SetPlacement(int left, int top, int clientWidth, int clientHeight)
+{
+    Native().design = {left, top, clientWidth, clientHeight};
+    const int width = static_cast<int>(clientWidth * scale_ + 0.5);
+    const int height = static_cast<int>(clientHeight * scale_ + 0.5);
+    const HWND window = Native().Handle();
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, kDialogStyle, FALSE, kDialogExStyle);
+    SetWindowPos(window, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // the frame of a window on a screen of another density may differ from
+    // the system's measure: the client area is what counts
+    RECT client;
+    GetClientRect(window, &client);
+    if (client.right != width || client.bottom != height) {
+        SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + width - client.right,
+                     frame.bottom - frame.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+TWinControl* TForm::ActiveControl()
+{
+    const HWND focused = GetFocus();
+    if (!focused || FormOfWindow(focused) != this)
+        return nullptr;
+    return ControlOfWindow(focused);
+}
+
+void TForm::ShowForm()
+{
+    const HWND window = Native().Handle();
+    if (Application && Application->MainForm() == this && ApplicationWindow())
+        ShowWindow(ApplicationWindow(), SW_SHOWNA);  // the taskbar entry
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetForegroundWindow(window);
+    if (GetActiveWindow() == window && !(GetFocus() && IsChild(window, GetFocus())))
+        OnActivated(window, true);
+    Activated();
+}
+
+void TForm::Close() { SendMessageW(Native().Handle(), WM_CLOSE, 0, 0); }
+
+void NativeApplyTabOrder(TForm&)
+{
+    // Tab and Shift+Tab follow the form's order in PreTranslateKey.
+}
+
+}  // namespace tarvel

@@ -1,0 +1,107 @@
+// A label as a static control: plain text without accelerators, sized to its
+// text when it is auto-sized.
+
+#include <algorithm>
+#include <vector>
+
+#include "native_control.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr const wchar_t* kCaptionProperty = L"TarvelAutoSize";
+
+}  // namespace
+
+TLabel::TLabel(TWinControl* parent, const std::string& caption, bool autoSize) : TControl(parent)
+{
+    const HWND window = CreateChild(parent, L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
+    SetPropW(window, kCaptionProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(autoSize ? 1 : 0)));
+    SetNative(std::make_unique<NativeControl>(*this, window));
+    SetCaption(caption);
+}
+
+namespace {
+
+// One frame of a 60 Hz screen.
+constexpr auto kFrame = std::chrono::milliseconds(16);
+
+std::vector<NativeControl*>& PendingCaptions()
+{
+    static std::vector<NativeControl*> pending;
+    return pending;
+}
+
+// Puts the caption on the screen, sized to its text when the label is
+// auto-sized. A one-line text is measured on a device context of the
+// program's own, and the label keeps its width while the text fits and the
+// label is less than a third wider than needed, so it is not moved for
+// every line.
+void ShowCaption(NativeControl& native)
+{
+    native.captionPending = false;
+    native.captionShown = std::chrono::steady_clock::now();
+    SetWindowTextW(native.Handle(), native.caption.c_str());
+    if (!GetPropW(native.Handle(), kCaptionProperty))
+        return;
+    const SIZE size = TextExtent(native.font, native.caption);
+    const int height = std::max<int>(size.cy, TextHeight(native.font));
+    RECT current;
+    GetWindowRect(native.Handle(), &current);
+    const int width = current.right - current.left;
+    const bool fits = width >= size.cx && width - width / 4 <= size.cx && current.bottom - current.top == height;
+    if (!fits)
+        SetWindowPos(native.Handle(), nullptr, 0, 0, size.cx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+void ForgetPendingCaption(NativeControl& control)
+{
+    auto& pending = PendingCaptions();
+    pending.erase(std::remove(pending.begin(), pending.end(), &control), pending.end());
+}
+
+void ShowPendingCaptions()
+{
+    std::vector<NativeControl*> pending;
+    pending.swap(PendingCaptions());
+    for (NativeControl* native : pending)
+        ShowCaption(*native);
+}
+
+// A progress label gets a new caption after every step of a run, and each
+// change of a window's text costs a round trip to the system (a tenth of a
+// millisecond and more under Wine): within a frame of the label's last
+// change the caption waits, and pending-input processing shows it once the
+// frame is over; boxes and the message loop show it before they wait.
+void TLabel::SetCaption(const std::string& caption)
+{
+    NativeControl& native = Native();
+    native.caption = Wide(caption);
+    if (native.captionPending)
+        return;
+    if (std::chrono::steady_clock::now() - native.captionShown < kFrame && IsWindowVisible(native.Handle())) {
+        native.captionPending = true;
+        PendingCaptions().push_back(&native);
+        return;
+    }
+    ShowCaption(native);
+}
+
+std::string TLabel::Caption() const { return Utf8(Native().caption); }
+
+void TLabel::SetAlignment(TAlignment alignment)
+{
+    const HWND window = Native().Handle();
+    LONG style = GetWindowLongW(window, GWL_STYLE) & ~(SS_LEFT | SS_CENTER | SS_RIGHT);
+    style |= alignment == TAlignment::Center ? SS_CENTER : SS_LEFT;
+    SetWindowLongW(window, GWL_STYLE, style);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+// Labels stand on the button face already, the window's own colour.
+void TLabel::SetButtonFaceBackground() { Native().buttonFace = true; }
+
+}  // namespace tarvel

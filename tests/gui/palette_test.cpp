@@ -1,0 +1,85 @@
+// A dark desktop palette (as qt6ct's "darker" gives) leaves the window, its
+// controls and its boxes in their light colours, whether it is set before
+// the window is made or while it is open.
+
+#include <QApplication>
+#include <QPalette>
+#include <QTest>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "Unit1.h"
+#include "shell_fixture.h"
+
+namespace tarvel {
+
+class PaletteTest : public QObject {
+    Q_OBJECT
+
+    std::optional<testing::Shell> shell_;
+    TForm1* form_ = nullptr;
+
+private slots:
+    void init()
+    {
+        shell_.emplace("/usr/bin/tarvel-repair");
+        shell_->CreateForm(form_);
+    }
+    void cleanup() { shell_.reset(); }
+
+    void aDarkDesktopPaletteLeavesTheWindowLight()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x2e, 0x2e, 0x2e));
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(role, QColor(0xd0, 0xd0, 0xd0));
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        form_->ShowForm();
+        QVERIFY(QTest::qWaitForWindowActive(QtWidget(form_)));
+        QApplication::setPalette(dark);
+        TForm1 madeUnderIt;
+        QPalette box;
+        SetModalBoxObserver([&box](const ModalBoxInfo&) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->isModal())
+                    box = window->palette();
+            }
+            return ModalBoxClosing{};
+        });
+        ShowMessage("x  Created!");
+        SetModalBoxObserver(nullptr);
+        QApplication::setPalette(before);
+
+        const auto light = [](const QColor& c) { return c.lightness() >= 200; };
+        for (TForm1* form : {form_, &madeUnderIt}) {
+            QVERIFY(light(QtWidget(form)->palette().color(QPalette::Window)));
+            // captions black, group captions and the fix count blue, marks red, all on light
+            const std::vector<std::pair<TControl*, QColor>> texts = {
+                {form->Label1, Qt::black},    {form->Label14, Qt::black}, {form->GroupBox1, Qt::blue},
+                {form->GroupBox3, Qt::blue},  {form->Label17, Qt::blue},  {form->Label5, Qt::red},
+                {form->Label9, Qt::black},    {form->Label16, Qt::black},
+            };
+            for (const auto& [control, colour] : texts) {
+                QCOMPARE(QtWidget(control)->palette().color(QPalette::WindowText), colour);
+                QVERIFY(light(QtWidget(control)->palette().color(QPalette::Window)));
+            }
+            for (TControl* field : std::initializer_list<TControl*>{form->FilenameEdit1, form->ComboBox1}) {
+                QCOMPARE(QtWidget(field)->palette().color(QPalette::Text), QColor(Qt::black));
+                QVERIFY(light(QtWidget(field)->palette().color(QPalette::Base)));
+            }
+            for (TControl* button : std::initializer_list<TControl*>{form->BitBtn1, form->BitBtn3}) {
+                QVERIFY(!light(QtWidget(button)->palette().color(QPalette::ButtonText)));
+                QVERIFY(light(QtWidget(button)->palette().color(QPalette::Button)));
+            }
+        }
+        QVERIFY(light(box.color(QPalette::Window)));
+        QVERIFY(!light(box.color(QPalette::WindowText)));
+    }
+};
+
+}  // namespace tarvel
+
+QTEST_MAIN(tarvel::PaletteTest)
+#include "palette_test.moc"

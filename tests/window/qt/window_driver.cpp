@@ -1,0 +1,83 @@
+// The window tests' driver on the Qt backend: keys through QTest, queued
+// input through Qt's event queue.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+
+#include "native_control.h"
+#include "window_fixture.h"
+
+namespace tarvel::testing {
+
+namespace {
+
+Qt::Key QtKey(Key key)
+{
+    switch (key) {
+    case Key::Enter:
+        return Qt::Key_Return;
+    case Key::KeypadEnter:
+        return Qt::Key_Enter;
+    case Key::Space:
+        return Qt::Key_Space;
+    case Key::Escape:
+        return Qt::Key_Escape;
+    case Key::Tab:
+        return Qt::Key_Tab;
+    case Key::Down:
+        return Qt::Key_Down;
+    }
+    return Qt::Key_unknown;
+}
+
+Qt::KeyboardModifiers QtModifiers(int modifiers)
+{
+    Qt::KeyboardModifiers result;
+    if (modifiers & kShift)
+        result |= Qt::ShiftModifier;
+    if (modifiers & kCtrl)
+        result |= Qt::ControlModifier;
+    if (modifiers & kAlt)
+        result |= Qt::AltModifier;
+    return result;
+}
+
+}  // namespace
+
+void ShowAndActivate(TForm& form)
+{
+    form.ShowForm();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(QtWidget(&form)));
+}
+
+void Reactivate(TForm& form)
+{
+    QtWidget(&form)->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(QtWidget(&form)));
+}
+
+void ShowPlain(TForm& form) { ShowAndActivate(form); }
+
+void Type(TForm& form, Key key, int modifiers)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = QtWidget(&form);
+    Qt::Key qtKey = QtKey(key);
+    if (key == Key::Tab && (modifiers & kShift))
+        qtKey = Qt::Key_Backtab;
+    QTest::keyClick(target, qtKey, QtModifiers(modifiers));
+}
+
+void PostKey(TWinControl& target, Key key)
+{
+    QWidget* widget = QtWidget(&target);
+    QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, QtKey(key), Qt::NoModifier));
+    QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, QtKey(key), Qt::NoModifier));
+}
+
+void Later(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
+
+}  // namespace tarvel::testing

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs a window test program under Wine on an X server of its own (xvfb-run),
+# in a Wine virtual desktop: the program's windows are then no X windows of
+# their own, so no window manager is needed for focus and captions, and
+# hiding a window does not wait for one.
+#
+#   run_under_wine.sh PROGRAM.exe [ARGS...]     (WINEPREFIX set by the caller)
+set -euo pipefail
+program=$1
+shift
+name=$(basename "$program")
+wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$name\\Explorer" /v Desktop /d window-tests /f </dev/null >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v window-tests /d 1280x1024 /f </dev/null >/dev/null 2>&1
+# A display number of its own, away from other test runs that start at once.
+exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" wine "$program" "$@"

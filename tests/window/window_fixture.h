@@ -1,0 +1,144 @@
+#pragma once
+// Shared by the window tests of both backends: the application a test runs
+// in, a recorder of the modal boxes, the backend's driver (showing a window,
+// typing keys, queuing input as if it arrived during a run) and files named
+// as the window names them (UTF-8).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework.h"
+
+namespace tarvel::testing {
+
+// --- the backend's driver (window_driver_qt.cpp, window_driver_win32.cpp) ---
+
+enum class Key { Enter, KeypadEnter, Space, Escape, Tab, Down };
+enum Modifiers { kNoModifier = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
+
+// Shows the form and returns once it is the program's active window.
+void ShowAndActivate(TForm& form);
+// Makes the form the active window again (back from a box).
+void Reactivate(TForm& form);
+// Types a key into the control that has the focus, or into the form when
+// none has; the key is handled before this returns.
+void Type(TForm& form, Key key, int modifiers = kNoModifier);
+// Queues a key for the control, to be handled by whichever loop runs next.
+void PostKey(TWinControl& target, Key key);
+// Queues an action to run from the message loop, as a click arriving later.
+void Later(std::function<void()> action);
+// Shows a form that is not the main window (a control's own parent).
+void ShowPlain(TForm& form);
+
+// --- boxes ---
+
+struct RecordedBox {
+    BoxKind kind;
+    std::string title;
+    std::string text;
+    bool stopIcon;
+    int buttons;
+    bool terminatedWhenShown;
+    bool forced = false;  // the recorder had to close it
+};
+
+// Records every box; closes it at once, or, for boxes that must close by
+// themselves, only after a long wait, marking it as forced.
+class BoxRecorder {
+public:
+    enum class Closing { ByRecorder, ByItself };
+
+    explicit BoxRecorder(Closing closing = Closing::ByRecorder)
+    {
+        SetModalBoxObserver([this, closing](const ModalBoxInfo& box) {
+            const size_t index = boxes.size();
+            boxes.push_back({box.kind, box.title, box.text, box.stopIcon, box.buttons,
+                             Application && Application->Terminated()});
+            ModalBoxClosing answer;
+            if (closing == Closing::ByItself) {
+                answer.afterMilliseconds = 3000;
+                answer.forced = [this, index] { boxes[index].forced = true; };
+            }
+            return answer;
+        });
+    }
+    ~BoxRecorder() { SetModalBoxObserver(nullptr); }
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+    std::vector<RecordedBox> boxes;
+};
+
+// The application of a window test, made afresh for each test; the windows
+// it owns go with it. A test that shows boxes makes its own BoxRecorder
+// unless the shell records them: a box nobody watches waits for a user that
+// never comes, so the test hangs rather than passes.
+enum class BoxRecording { On, Off };
+
+class Shell {
+public:
+    explicit Shell(const std::string& programPath, BoxRecording recording = BoxRecording::On)
+        : application_(programPath)
+    {
+        if (recording == BoxRecording::On)
+            recorder_.emplace();
+    }
+
+    template <class Form>
+    void CreateForm(Form*& form)
+    {
+        application_.CreateForm(form);
+    }
+    std::vector<RecordedBox>& Boxes() { return recorder_.value().boxes; }
+
+private:
+    TApplication application_;
+    std::optional<BoxRecorder> recorder_;  // declared last: stops watching before the application goes
+};
+
+// --- files, named in UTF-8 as the window names them ---
+
+inline std::filesystem::path PathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string Utf8Of(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// A temporary folder, named in UTF-8, with everything in it removed at the end.
+class WindowTempDir {
+public:
+    WindowTempDir();
+    ~WindowTempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    WindowTempDir(const WindowTempDir&) = delete;
+    WindowTempDir& operator=(const WindowTempDir&) = delete;
+
+    // A name inside the folder, in the system's separators.
+    std::string operator/(const std::string& name) const { return Utf8Of((path_ / PathOf(name)).make_preferred()); }
+    std::string Path() const { return Utf8Of(path_); }
+
+private:
+    std::filesystem::path path_;
+};
+
+void Write(const std::string& path, const std::string& bytes);
+// A file that cannot be read shows as "<missing>", so that a missing output
+// never passes for an empty one.
+std::string Read(const std::string& path);
+bool Exists(const std::string& path);
+
+}  // namespace tarvel::testing
