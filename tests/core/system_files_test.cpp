@@ -16,6 +16,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "data/widechars.h"
 #endif
 
 namespace tarvel {
@@ -65,6 +67,36 @@ TEST(SystemFiles, CyrillicNames)
 }
 
 #ifdef _WIN32
+
+// The names the system calls take: UTF-16, and long ones whole in the long
+// form (\\?\ before the name), with what that form leaves as it stands
+// resolved first.
+TEST(WindowsFiles, SystemFileNames)
+{
+    const std::string part(60, 'd');
+    const std::wstring widePart(60, L'd');
+    const std::string longTail = part + "\\" + part + "/" + part + "\\..\\" + part + "\\" + part + "\\x.txt";
+    const std::wstring resolvedTail = widePart + L"\\" + widePart + L"\\" + widePart + L"\\" + widePart + L"\\x.txt";
+    struct Case {
+        std::string name;
+        bool valid;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"C:\\data\\image.001", true, L"C:\\data\\image.001"},
+        {"C:/data/\xD0\x94\xD0\xB0.txt", true, L"C:/data/\x0414\x0430.txt"},  // short: as it stands
+        {"C:\\" + longTail, true, L"\\\\?\\C:\\" + resolvedTail},
+        {"\\\\server\\share\\" + longTail, true, L"\\\\?\\UNC\\server\\share\\" + resolvedTail},
+        {"\\\\?\\C:\\" + part + "\\" + part + "\\" + part + "\\" + part + "\\" + part, true,
+         L"\\\\?\\C:\\" + widePart + L"\\" + widePart + L"\\" + widePart + L"\\" + widePart + L"\\" + widePart},
+        {"C:\\bad\xC0name", false, L""},
+    };
+    for (const Case& c : cases) {
+        std::wstring name;
+        EXPECT_EQ(sys::SystemFileName(c.name.c_str(), name), c.valid) << c.name;
+        EXPECT_EQ(name, c.expected) << c.name;
+    }
+}
 
 TEST(WindowsFiles, BothSeparatorsWork)
 {
