@@ -206,6 +206,9 @@ void LineFile::StartResult()
         throw;
     }
     holdFd_ = hold;
+    // Best effort: a file system that keeps no rights of its own (FAT on a
+    // memory stick) refuses the change, and the run goes on there as before.
+    if (hold != sys::kNoHandle) sys::SystemCalls().CopyAccessRights(hold, fd_);
     if (hold == sys::kNoHandle) {
         if (auto key = TakenNameOf(name_, this)) {
             takenNames.push_back(std::move(*key));

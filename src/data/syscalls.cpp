@@ -91,6 +91,13 @@ Handle Calls::CreateNew(const char* path)
     return RetryInterrupted([&] { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
 }
 
+int Calls::CopyAccessRights(Handle from, Handle to)
+{
+    struct stat info {};
+    if (::fstat(from, &info) != 0) return -1;
+    return RetryInterrupted([&] { return ::fchmod(to, info.st_mode & 07777); });
+}
+
 int Calls::FlushToDisk(Handle fd)
 {
     return RetryInterrupted([&] { return ::fsync(fd); });

@@ -87,6 +87,10 @@ public:
     // Creates a file that must not exist yet, open for writing (IsAlreadyExists
     // when the name is taken); permissions as for any new file.
     virtual Handle CreateNew(const char* path);
+    // Gives the file `to` the access rights of the file `from` (the permission
+    // bits), so that a result replacing an earlier one is no more open to others
+    // than it was. Nothing on Windows, where a new file takes its folder's rights.
+    virtual int CopyAccessRights(Handle from, Handle to);
     // Waits until what was written to the file is on the disk (fsync;
     // FlushFileBuffers on Windows).
     virtual int FlushToDisk(Handle fd);

@@ -135,6 +135,8 @@ Handle Calls::CreateNew(const char* path)
     return reinterpret_cast<Handle>(file);
 }
 
+int Calls::CopyAccessRights(Handle, Handle) { return 0; }
+
 int Calls::FlushToDisk(Handle file)
 {
     if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, -1);

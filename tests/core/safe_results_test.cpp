@@ -271,5 +271,29 @@ TEST(SafeResults, TheResultsNameIsHeldWhileItIsWritten)
     }
 }
 
+#ifndef _WIN32
+// A result that replaces an earlier one keeps its access rights, whatever
+// the repair: a private result stays private.
+TEST(SafeResults, AReplacedResultKeepsItsAccessRights)
+{
+    for (const Repair& repair : kRepairs) {
+        for (const auto rights : {fs::perms(0600), fs::perms(0640), fs::perms(0664)}) {
+            SCOPED_TRACE(std::string(repair.name) + ", rights " + std::to_string(static_cast<int>(rights)));
+            TempDir dir;
+            const std::string image = dir / "image";
+            WriteBytes(image, LargeImage());
+            WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
+            WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+            const std::string output = repair.outputName(image);
+            WriteBytes(output, "earlier result\r\n");
+            fs::permissions(output, rights);
+            repair.run(dir, image);
+            EXPECT_NE(ReadBytes(output), "earlier result\r\n");
+            EXPECT_EQ(fs::status(output).permissions() & fs::perms::all, rights);
+        }
+    }
+}
+#endif
+
 }  // namespace
 }  // namespace tarvel
