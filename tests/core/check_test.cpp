@@ -15,16 +15,10 @@
 namespace tarvel {
 namespace {
 
+using testing::Lines;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
-
-std::string Lines(std::initializer_list<std::string> lines)
-{
-    std::string bytes;
-    for (const auto& line : lines) bytes += line + "\r\n";
-    return bytes;
-}
 
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder)

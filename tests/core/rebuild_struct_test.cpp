@@ -16,16 +16,10 @@
 namespace tarvel {
 namespace {
 
+using testing::Lines;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
-
-std::string Lines(std::initializer_list<std::string> lines)
-{
-    std::string bytes;
-    for (const auto& line : lines) bytes += line + "\r\n";
-    return bytes;
-}
 
 struct StructCase {
     const char* what;

@@ -18,19 +18,13 @@
 namespace tarvel {
 namespace {
 
+using testing::Lines;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
 // "Монитор №" in Windows-1251.
 const std::string kMonitor = "\xCC\xEE\xED\xE8\xF2\xEE\xF0 \xB9";
-
-std::string Lines(std::initializer_list<std::string> lines)
-{
-    std::string bytes;
-    for (const auto& line : lines) bytes += line + "\r\n";
-    return bytes;
-}
 
 struct RestoreCase {
     const char* what;

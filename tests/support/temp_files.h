@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <string>
@@ -23,6 +24,14 @@ inline std::string Utf8Name(const std::filesystem::path& path)
 {
     const std::u8string name = path.u8string();
     return std::string(name.begin(), name.end());
+}
+
+// The bytes of a file of these lines, each ended by CR LF.
+inline std::string Lines(std::initializer_list<std::string> lines)
+{
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    return bytes;
 }
 
 class TempDir {

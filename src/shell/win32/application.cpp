@@ -22,6 +22,9 @@ HWND applicationWindow = nullptr;
 
 LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT result = 0;
+    if (HandleEndOfSession(message, wParam, result))
+        return result;
     switch (message) {
     case kRunAction: {
         std::unique_ptr<std::function<void()>> action(reinterpret_cast<std::function<void()>*>(lParam));
@@ -42,12 +45,6 @@ LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARA
         // Close on the taskbar entry closes the main window.
         if (Application && Application->MainForm())
             Application->MainForm()->Close();
-        return 0;
-    case WM_QUERYENDSESSION:
-        return TRUE;
-    case WM_ENDSESSION:
-        if (wParam)
-            ExitProcess(0);  // Windows ends the session: stop at once, also within a run
         return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);

@@ -192,6 +192,21 @@ SIZE TextExtent(HFONT font, const std::wstring& text)
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
+bool HandleEndOfSession(UINT message, WPARAM wParam, LRESULT& result)
+{
+    if (message == WM_QUERYENDSESSION) {
+        result = TRUE;
+        return true;
+    }
+    if (message == WM_ENDSESSION) {
+        if (wParam)
+            ExitProcess(0);
+        result = 0;
+        return true;
+    }
+    return false;
+}
+
 bool HandleChildNotification(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (message) {

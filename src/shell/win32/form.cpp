@@ -87,7 +87,7 @@ void Rescale(TForm& form, int dpi, const RECT& suggested)
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
-    if (HandleChildNotification(window, message, wParam, lParam, result))
+    if (HandleChildNotification(window, message, wParam, lParam, result) || HandleEndOfSession(message, wParam, result))
         return result;
     switch (message) {
     case WM_CLOSE:
@@ -104,12 +104,6 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_DPICHANGED:
         if (TForm* form = FormOf(window))
             Rescale(*form, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-        return 0;
-    case WM_QUERYENDSESSION:
-        return TRUE;
-    case WM_ENDSESSION:
-        if (wParam)
-            ExitProcess(0);  // Windows ends the session: stop at once, also within a run
         return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);

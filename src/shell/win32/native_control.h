@@ -77,6 +77,10 @@ SIZE TextExtent(HFONT font, const std::wstring& text);
 // (commands, colours, owner drawing); every window that holds controls
 // passes its messages here first. True when handled, with the result.
 bool HandleChildNotification(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+// Windows ending the session, as every top-level window of ours hears it: the
+// program agrees, and stops at once when the session ends, also within a run.
+// True when handled, with the result.
+bool HandleEndOfSession(UINT message, WPARAM wParam, LRESULT& result);
 
 // Creates a child control of a window class for a control whose parent is
 // given (or a hidden parking window when there is none).
