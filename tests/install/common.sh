@@ -84,6 +84,36 @@ check_docs() {
     for f in image.001 image.bak struct.old other.dbf other.mdx expected/restore-backup/image.001.new; do
         [ -f "$doc/examples/$f" ] || fail "sample data lacks examples/$f"
     done
+    check_man_examples "$prefix"
+}
+
+# check_man_examples PREFIX: the CLI page's EXAMPLES, run as printed on a
+# copy of the installed sample data, print what the page says they print,
+# and leave the results that examples/expected holds.
+check_man_examples() {
+    local prefix work
+    prefix=$(cd "$1" && pwd)
+    local doc=$prefix/share/doc/tarvel-repair
+    work=$(mktemp -d)
+    local examples
+    examples=$(zcat "$prefix/share/man/man1/tarvel-repair-cli.1.gz" | sed -n '/^\.SH "\?EXAMPLES/,/^\.SH/p')
+    local script
+    script=$(sed -n '/^\.nf/,/^\.fi/{/^\.[nf][fi]/d;p}' <<<"$examples" |
+             sed -e 's/\\-/-/g' -e 's/\\e$/\\/' \
+                 -e "s|/usr/share/doc/tarvel-repair|$doc|g" -e "s|/tmp/demo|$work/demo|g" \
+                 -e "s|^tarvel-repair-cli |\"$prefix/bin/tarvel-repair-cli\" |")
+    [ -n "$script" ] || fail "manual page of tarvel-repair-cli has no example commands"
+    local out
+    out=$(bash -e -c "$script" 2>&1) || { rm -rf "$work"; fail "the manual page's examples failed: $out"; }
+    # Each quoted output in the prose, such as "Fixed: 9".
+    local said
+    while IFS= read -r said; do
+        grep -qxF -- "$said" <<<"$out" || { rm -rf "$work"; fail "the manual page's examples do not print '$said'"; }
+    done < <(grep -o '^\.RB \\(dq "[^"]*" \\(dq' <<<"$examples" | sed -e 's/^\.RB \\(dq "//' -e 's/" \\(dq$//' -e 's/\\-/-/g')
+    cmp -s "$work/demo/image.001.new" "$doc/examples/expected/restore-table/image.001.new" &&
+        cmp -s "$work/demo/struct.new" "$doc/examples/expected/rebuild-struct-old/struct.new" ||
+        { rm -rf "$work"; fail "the manual page's examples do not give the results in examples/expected"; }
+    rm -rf "$work"
 }
 
 # check_stripped PREFIX: the programs carry no symbol table or debug data.
