@@ -44,7 +44,9 @@ wchar_t FromWindows1251(unsigned char byte)
 }
 
 // Collects what a stream writes and hands it to the system handle when the
-// stream is flushed (and when the buffer is full).
+// stream is flushed (and when the buffer is full). A write that fails, or a
+// stream with no handle to write to, fails the stream, as a failed write of
+// the C runtime does: the caller must not take a lost report for one given.
 class HandleBuffer : public std::streambuf {
 public:
     explicit HandleBuffer(DWORD which) : handle_(GetStdHandle(which))
@@ -57,37 +59,48 @@ public:
 protected:
     int_type overflow(int_type c) override
     {
-        Flush(false);
+        if (!Flush(false)) return traits_type::eof();
         if (!traits_type::eq_int_type(c, traits_type::eof())) {
             *pptr() = traits_type::to_char_type(c);
             pbump(1);
         }
         return traits_type::not_eof(c);
     }
-    int sync() override
-    {
-        Flush(false);
-        return 0;
-    }
+    int sync() override { return Flush(false) ? 0 : -1; }
 
 private:
-    void Flush(bool final)
+    bool Flush(bool final)
     {
         pending_.append(pbase(), pptr());
         setp(buffer_, buffer_ + sizeof buffer_);
-        if (pending_.empty() || handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) {
+        if (pending_.empty()) return true;
+        if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) {
             pending_.clear();
-            return;
+            return false;
         }
         if (console_) {
             const std::wstring text = ConsoleText(pending_, final);
-            DWORD written = 0;
-            if (!text.empty()) WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        } else {
-            DWORD written = 0;
-            WriteFile(handle_, pending_.data(), static_cast<DWORD>(pending_.size()), &written, nullptr);
-            pending_.clear();
+            return text.empty() || WriteAll(text.data(), text.size(), sizeof(wchar_t));
         }
+        const bool written = WriteAll(pending_.data(), pending_.size(), 1);
+        pending_.clear();
+        return written;
+    }
+
+    // Writes count units of the given size, going on after a part taken.
+    bool WriteAll(const void* data, size_t count, size_t unit)
+    {
+        const auto* bytes = static_cast<const char*>(data);
+        while (count > 0) {
+            const auto want = static_cast<DWORD>(count);
+            DWORD done = 0;
+            const bool ok = unit == 1 ? WriteFile(handle_, bytes, want, &done, nullptr)
+                                      : WriteConsoleW(handle_, bytes, want, &done, nullptr);
+            if (!ok || done == 0 || done > want) return false;
+            bytes += static_cast<size_t>(done) * unit;
+            count -= done;
+        }
+        return true;
     }
 
     HANDLE handle_;

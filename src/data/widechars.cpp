@@ -21,6 +21,7 @@ bool Convert(std::string_view text, DWORD flags, std::wstring& out)
 
 constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
 constexpr std::wstring_view kUncPrefix = L"\\\\";
+constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";  // a device's name, never a file's
 }  // namespace
 
 bool Utf16FromUtf8(std::string_view text, std::wstring& out)
@@ -52,7 +53,9 @@ std::string Utf8FromWide(std::wstring_view text)
 bool SystemFileName(const char* name, std::wstring& out)
 {
     if (!Utf16FromUtf8(name, out)) return false;
-    if (out.size() < MAX_PATH || out.starts_with(kLongPrefix)) return true;
+    if (out.starts_with(kLongPrefix) || out.starts_with(kDevicePrefix)) return true;
+    // The limit holds for the whole name the system builds: a relative name
+    // may be short and still pass it once the working folder is put before it.
     // The \\?\ form is taken as it stands: "/", "." and ".." are resolved first.
     const DWORD length = GetFullPathNameW(out.c_str(), 0, nullptr, nullptr);
     if (length == 0) return true;  // the call that uses the name reports the failure
@@ -60,7 +63,8 @@ bool SystemFileName(const char* name, std::wstring& out)
     const DWORD written = GetFullPathNameW(out.c_str(), length, full.data(), nullptr);
     if (written == 0 || written >= length) return true;
     full.resize(written);
-    if (full.starts_with(kLongPrefix)) {
+    if (out.size() < MAX_PATH && full.size() < MAX_PATH) return true;
+    if (full.starts_with(kLongPrefix) || full.starts_with(kDevicePrefix)) {
         out = full;
     } else if (full.starts_with(kUncPrefix)) {
         out = std::wstring(kLongPrefix) + L"UNC\\" + full.substr(kUncPrefix.size());

@@ -16,8 +16,9 @@ std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
 // The name a system call takes for a UTF-8 file name: UTF-16, and a name of
-// MAX_PATH characters or more made absolute in the \\?\ form, so that it is
-// used whole. False when the name is not UTF-8.
+// MAX_PATH characters or more, as given or once made absolute, in the long
+// form (\\?\ before it), so that it is used whole. False when the name is
+// not UTF-8.
 bool SystemFileName(const char* name, std::wstring& out);
 
 }  // namespace tarvel::sys

@@ -67,8 +67,9 @@ inline HANDLE InheritedFile(const std::string& name, DWORD access, DWORD creatio
 }
 
 // Runs the CLI with exactly these arguments (empty ones included), standard
-// input from NUL, standard output and error into files.
-inline CliResult RunCli(const std::vector<std::string>& args)
+// input from NUL, standard output and error into files; outAccess GENERIC_READ
+// gives it a standard output that refuses every write.
+inline CliResult RunCli(const std::vector<std::string>& args, DWORD outAccess = GENERIC_WRITE)
 {
     TempDir capture;
     const std::string outPath = capture / "out";
@@ -78,7 +79,7 @@ inline CliResult RunCli(const std::vector<std::string>& args)
     for (const std::string& arg : args) commandLine += L" " + QuotedArgument(sys::WideFromUtf8(arg));
 
     HANDLE in = InheritedFile("NUL", GENERIC_READ, OPEN_EXISTING);
-    HANDLE out = InheritedFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE out = InheritedFile(outPath, outAccess, CREATE_ALWAYS);
     HANDLE err = InheritedFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -1,14 +1,17 @@
 // What the command-line program leaves when a run cannot finish: a report it
 // cannot write, memory that runs out, a run killed in the middle.
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,11 +30,18 @@ TEST(SafeResultsCli, AReportThatCannotBeWrittenExitsOneWithTheResultInPlace)
     WriteBytes(image, "3 ; 000000000000 ; Disk\r\n");
     WriteBytes(dir / "backup", "3 ; 000000004711 ; Disk\r\n");
 
-    const CliResult run = RunCli({"restore-backup", "--image", image, "--backup", dir / "backup"}, -1, "/dev/full");
+    const std::vector<std::string> args{"restore-backup", "--image", image, "--backup", dir / "backup"};
+#ifdef _WIN32
+    const CliResult run = RunCli(args, GENERIC_READ);  // a standard output that takes nothing
+#else
+    const CliResult run = RunCli(args, -1, "/dev/full");
+#endif
 
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(ReadBytes(image + ".new"), "3 ; 000000004711 ; Disk ***\r\n");
 }
+
+#ifndef _WIN32  // no address-space limit, fork or kill there
 
 // An input that never ends (a device) makes one line grow until memory runs out.
 TEST(SafeResultsCli, AnEndlessInputEndsWithOutOfMemoryAndNoResult)
@@ -92,6 +102,8 @@ TEST(SafeResultsCli, ARunKilledInTheMiddleLeavesInputsAndTheEarlierResult)
     EXPECT_EQ(ReadBytes(dir / "struct.new"), "earlier outline\r\n");
     EXPECT_LE(TemporaryFilesIn(dir.Path()).size(), 1u);
 }
+
+#endif  // !_WIN32
 
 }  // namespace
 }  // namespace tarvel::clitest

@@ -77,12 +77,21 @@ TEST(WindowsFiles, SystemFileNames)
     const std::wstring widePart(60, L'd');
     const std::string longTail = part + "\\" + part + "/" + part + "\\..\\" + part + "\\" + part + "\\x.txt";
     const std::wstring resolvedTail = widePart + L"\\" + widePart + L"\\" + widePart + L"\\" + widePart + L"\\x.txt";
+    // A relative name that is short itself but long once joined to the working folder.
+    std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
+    folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
+    if (!folder.ends_with(L'\\')) folder += L'\\';
+    const std::string relative = part + "\\" + part + "\\" + part + "\\" + part + "\\x.txt";
+    const std::wstring wideRelative = widePart + L"\\" + widePart + L"\\" + widePart + L"\\" + widePart + L"\\x.txt";
+    const std::string device = "\\\\.\\" + std::string(300, 'p');
     struct Case {
         std::string name;
         bool valid;
         std::wstring expected;
     };
     const Case cases[] = {
+        {relative, true, L"\\\\?\\" + folder + wideRelative},
+        {device, true, L"\\\\.\\" + std::wstring(300, L'p')},  // a device's name stays as it stands
         {"C:\\data\\image.001", true, L"C:\\data\\image.001"},
         {"C:/data/\xD0\x94\xD0\xB0.txt", true, L"C:/data/\x0414\x0430.txt"},  // short: as it stands
         {"C:\\" + longTail, true, L"\\\\?\\C:\\" + resolvedTail},
