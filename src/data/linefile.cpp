@@ -143,14 +143,15 @@ void LineFile::Open(State state)
         const sys::Handle standard = state == State::Reading ? sys::StandardInput() : sys::StandardOutput();
         fd_ = standardHandlesAvailable ? standard : sys::kNoHandle;
     } else if (state == State::Reading) {
-        fd_ = OpenNamed(state);
+        bool straight = false;
+        fd_ = OpenNamed(state, straight);
     } else {
         StartResult();
     }
     state_ = state;
 }
 
-sys::Handle LineFile::OpenNamed(State state)
+sys::Handle LineFile::OpenNamed(State state, bool& straight)
 {
     // The system would stop at a NUL and open a different file than the one named.
     if (name_.find('\0') != std::string::npos) throw EInOutError(kInvalidName);
@@ -186,15 +187,15 @@ sys::Handle LineFile::OpenNamed(State state)
         // A file system without such locks: go on unguarded, as there is nothing to honour.
     }
     identity_ = id;
-    if (writing && !S_ISREG(info.st_mode)) writeStraight_ = true;
+    straight = !S_ISREG(info.st_mode);
     return fd;
 }
 
 void LineFile::StartResult()
 {
-    writeStraight_ = false;
-    const sys::Handle hold = OpenNamed(State::Writing);
-    if (writeStraight_) {  // a device or pipe: there is nothing to replace
+    bool straight = false;
+    const sys::Handle hold = OpenNamed(State::Writing, straight);
+    if (straight) {  // a device or pipe: there is nothing to replace
         fd_ = hold;
         return;
     }
@@ -208,12 +209,11 @@ void LineFile::StartResult()
     holdFd_ = hold;
     // Best effort: a file system that keeps no rights of its own (FAT on a
     // memory stick) refuses the change, and the run goes on there as before.
-    if (hold != sys::kNoHandle) sys::SystemCalls().CopyAccessRights(hold, fd_);
-    if (hold == sys::kNoHandle) {
-        if (auto key = TakenNameOf(name_, this)) {
-            takenNames.push_back(std::move(*key));
-            nameTaken_ = true;
-        }
+    if (hold != sys::kNoHandle) {
+        sys::SystemCalls().CopyAccessRights(hold, fd_);
+    } else if (auto key = TakenNameOf(name_, this)) {
+        takenNames.push_back(std::move(*key));
+        nameTaken_ = true;
     }
 }
 

@@ -71,7 +71,9 @@ private:
     enum class State { Unbound, Closed, Reading, Writing };
 
     void Open(State state);  // the common part of OpenRead and Create
-    sys::Handle OpenNamed(State state);  // the file, locked; kNoHandle for a result not there yet
+    // The file, locked; kNoHandle for a result not there yet. straight: it is
+    // no regular file (a device or pipe), so a result goes into it directly.
+    sys::Handle OpenNamed(State state, bool& straight);
     void StartResult();     // holds the name and creates the temporary file
     sys::Handle CreateTemporary();  // the temporary file beside the name, locked
     void PutResultInPlace();  // flush, close, rename; drops the result on failure
@@ -87,7 +89,6 @@ private:
     sys::Handle fd_ = sys::kNoHandle;
     sys::Handle holdFd_ = sys::kNoHandle;  // writing: the earlier result, kept open and locked
     bool nameTaken_ = false;  // writing: the name, with nothing behind it, is known as taken
-    bool writeStraight_ = false;  // writing: into a device or pipe, with no temporary file
     std::string temporaryName_;
     std::optional<sys::FileId> identity_;
     bool standardStream_ = false;
