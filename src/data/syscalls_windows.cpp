@@ -48,9 +48,9 @@ Handle Calls::Open(const char* path, int flags, mode_t)
     // line file writes, other programs may read the file, but no line file
     // may, since it shares with readers only.
     const DWORD access = writing ? GENERIC_WRITE : GENERIC_READ;
-    const DWORD creation = writing && (flags & O_CREAT) ? OPEN_ALWAYS : OPEN_EXISTING;
     const DWORD sharing = FILE_SHARE_READ | (!writing && (flags & kShareWithWriters) ? FILE_SHARE_WRITE : 0);
-    HANDLE file = CreateFileW(name.c_str(), access, sharing, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Only existing files are opened: new ones come from CreateNew.
+    HANDLE file = CreateFileW(name.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Failed(kNoHandle);
     return reinterpret_cast<Handle>(file);
 }
