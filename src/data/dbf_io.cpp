@@ -1,9 +1,7 @@
 #include "data/dbf_io.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "data/linefile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <random>
