@@ -61,8 +61,9 @@ wine-start:
 	@bash scripts/wine-start.sh $(WIN_BUILD)
 
 # The sanitizer run comes first so that the full suite's summary ends the
-# output; it counts the Linux and the Windows tests (under Wine).
-test: test-sanitize windows build wine-start
+# output; it counts the Linux and the Windows tests (under Wine, whose
+# CTest file starts the wineserver itself).
+test: test-sanitize windows build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
