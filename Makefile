@@ -16,7 +16,7 @@ ASAN_CXX   ?= clang++
 WERROR     := -DTARVEL_WERROR=ON
 BUILDFLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
-.PHONY: all setup configure build run test test-sanitize windows wine-start clean
+.PHONY: all setup configure build run test test-sanitize windows windows-build wine-start clean
 
 all: build
 
@@ -49,11 +49,15 @@ test-sanitize: setup
 # Test discovery runs the Windows test programs under Wine at build time, so
 # the wineserver is started first.
 # The window's pictures are drawn by a tool of the Linux build (it has Qt).
-windows: configure wine-start
+# windows-build stops short of the packages: `make test` has its install
+# check make and try them in a scratch folder of its own.
+windows-build: configure wine-start
 	cmake --build $(BUILD) -j $(JOBS) --target tarvel-export-icons
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
 	    $(WERROR) -DTARVEL_PICTURES_TOOL=$(abspath $(BUILD))/src/shell/tools/tarvel-export-icons >/dev/null
 	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+windows: windows-build
 	cd $(WIN_BUILD) && { cpack >cpack.log 2>&1 || { cat cpack.log; exit 1; }; }
 	@cd $(WIN_BUILD) && ls tarvel-repair-*-win64-setup.exe tarvel-repair-*-win64.zip
 
@@ -61,8 +65,9 @@ wine-start:
 	@bash scripts/wine-start.sh $(WIN_BUILD)
 
 # The sanitizer run comes first so that the full suite's summary ends the
-# output; it counts the Linux and the Windows tests (under Wine).
-test: test-sanitize windows build wine-start
+# output; it counts the Linux and the Windows tests (under Wine, whose
+# CTest file starts the wineserver itself).
+test: test-sanitize windows-build build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:

@@ -4,8 +4,9 @@
 # output away from CTest's pipes (scripts/wine-start.sh; `make windows` does it).
 find_program(WINE_PROGRAM wine REQUIRED)
 set(TARVEL_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEPREFIX=${TARVEL_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${WINE_PROGRAM})
+# The environment of every Wine process of the build's tests.
+set(TARVEL_WINE_ENV env WINEPREFIX=${TARVEL_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVEL_WINE_ENV} ${WINE_PROGRAM})
 
 # Any CTest run over this build folder (also one that takes it in from the
 # Linux build) starts the wineserver first, the same way.

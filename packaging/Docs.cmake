@@ -88,8 +88,6 @@ install(FILES ${TARVEL_DOC_BUILD}/copyright ${TARVEL_DOC_BUILD}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 list(FILTER docs INCLUDE REGEX "\\.1\\.gz$")
 install(FILES ${docs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/examples/image.001 ${PROJECT_SOURCE_DIR}/examples/image.bak
-              ${PROJECT_SOURCE_DIR}/examples/struct.old ${PROJECT_SOURCE_DIR}/examples/other.dbf
-              ${PROJECT_SOURCE_DIR}/examples/other.mdx
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+list(TRANSFORM TARVEL_SAMPLES PREPEND ${PROJECT_SOURCE_DIR}/examples/ OUTPUT_VARIABLE samples)
+install(FILES ${samples} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/expected DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

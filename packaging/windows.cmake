@@ -12,7 +12,6 @@ set(CMAKE_INSTALL_BINDIR .)
 set(TARVEL_WINDOWS_NAME "Ремонт данных Тарвела")
 set(TARVEL_WINDOWS_FOLDER "Tarvel Repair")
 set(TARVEL_WINDOWS_GUIDE tarvel-repair-guide.html)
-set(TARVEL_WINDOWS_SAMPLES image.001 image.bak struct.old other.dbf other.mdx)
 
 # tarvel_windows_text_file(SOURCE DESTINATION): installs a text file with
 # CR LF line ends, so that every editor on Windows shows its lines.
@@ -68,7 +67,7 @@ function(tarvel_windows_packaging)
   endif()
 
   # The sample data with the results that each repair gives on it.
-  foreach(sample ${TARVEL_WINDOWS_SAMPLES})
+  foreach(sample ${TARVEL_SAMPLES})
     install(FILES ${CMAKE_SOURCE_DIR}/examples/${sample} DESTINATION examples)
     list(APPEND files examples/${sample})
   endforeach()

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,18 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using testing::ReadBytes;
 
 std::string Cp1251(const std::string& utf8) { return testing::Cp1251FromUtf8(utf8); }
 
 std::string FixtureTable(const std::string& name)
 {
     return std::string(TARVEL_FIXTURES_DIR) + "/restore_table/" + name + "/other.dbf";
-}
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class RestoreTableTest : public ::testing::Test {
@@ -301,7 +295,7 @@ TEST_F(RestoreTableTest, OutputNamingTheOpenTableFailsAndKeepsTheTable)
     const fs::path table = dir_ / "other.new";
     fs::copy_file(FixtureTable("example"), table);
     fs::copy_file(fs::path(FixtureTable("example")).replace_extension(".mdx"), dir_ / "other.mdx");
-    const std::string tableBytes = ReadBytes(table);
+    const std::string tableBytes = ReadBytes(testing::Utf8Name(table));
     image_ = (dir_ / "other").string();
     WriteImage({"3 ; 000000000999 ; Монитор №777"});
 
@@ -316,7 +310,7 @@ TEST_F(RestoreTableTest, OutputNamingTheOpenTableFailsAndKeepsTheTable)
         EXPECT_THAT(e.Message(), ::testing::HasSubstr("I/O error 32"));
     }
     otherTable.Close();
-    EXPECT_EQ(ReadBytes(table), tableBytes);
+    EXPECT_EQ(ReadBytes(testing::Utf8Name(table)), tableBytes);
 }
 
 TEST_F(RestoreTableTest, MissingImageFailsBeforeTheOutputIsCreated)
