@@ -246,6 +246,20 @@ bool HandleChildNotification(HWND, UINT message, WPARAM wParam, LPARAM lParam, L
     }
 }
 
+const wchar_t* RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background, HICON icon)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = icon;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    RegisterClassExW(&windowClass);
+    return name;
+}
+
 HWND CreateChild(TWinControl* parent, const wchar_t* windowClass, const std::wstring& text, DWORD style, DWORD exStyle)
 {
     const HWND parentWindow = parent ? HandleOf(parent) : ParkingWindow();

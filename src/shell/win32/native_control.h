@@ -87,6 +87,10 @@ bool HandleEndOfSession(UINT message, WPARAM wParam, LRESULT& result);
 HWND CreateChild(TWinControl* parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,
                  DWORD exStyle = 0);
 
+// Registers a window class of our own (arrow cursor, the program's module)
+// and returns its name.
+const wchar_t* RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background = nullptr,
+                                   HICON icon = nullptr);
 // The window classes of our own, registered once.
 const wchar_t* FormClass();
 const wchar_t* GroupBoxClass();
