@@ -82,8 +82,6 @@ NativeControl::NativeControl(TControl& owner, HWND handle) : owner_(owner), hand
     SetPropW(handle_, kControlProperty, this);
 }
 
-void ForgetPendingCaption(NativeControl& control);
-
 NativeControl::~NativeControl()
 {
     if (captionPending)

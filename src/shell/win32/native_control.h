@@ -47,6 +47,7 @@ public:
     std::function<void(int code)> onCommand;
     std::function<void(const DRAWITEMSTRUCT& item)> onDrawItem;
     // A label's caption; the window shows it at most once a frame (see label.cpp).
+    bool autoSize = false;  // sized to its caption
     std::wstring caption;
     bool captionPending = false;
     std::chrono::steady_clock::time_point captionShown{};
@@ -118,6 +119,8 @@ void PostToMessageLoop(std::function<void()> action);
 void NoteMessagePosted();
 // Shows the captions that labels have been given within the last frame.
 void ShowPendingCaptions();
+// Drops a label's waiting caption (the label goes).
+void ForgetPendingCaption(NativeControl& control);
 // Handles the window's keyboard rules for a message taken from the queue:
 // true when the message was taken and must not be dispatched.
 bool PreTranslateKey(const MSG& message);
