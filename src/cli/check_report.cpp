@@ -11,15 +11,23 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-const char* RepairName(Repair repair)
+// A repair's command name and the caption of its group in the window.
+struct RepairNames {
+    const char* command;
+    const char* caption;
+};
+
+RepairNames NamesOf(Repair repair)
 {
     switch (repair) {
-    case Repair::RestoreBackup: return "restore-backup";
-    case Repair::RestoreTable: return "restore-table";
-    case Repair::RebuildStruct: return "rebuild-struct";
+    case Repair::RestoreBackup: return {"restore-backup", "[ Если пропали Доп.Данные -1 ]"};
+    case Repair::RestoreTable: return {"restore-table", "[ Если пропали Доп.Данные -2 ]"};
+    case Repair::RebuildStruct: return {"rebuild-struct", "[ Если пропал файл STRUCT ]"};
     }
-    return "";
+    return {"", ""};
 }
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
 
 // A line of a file, shown on a terminal: decoded, a tab as \t, other control
 // characters as "?", so that no byte of a file can steer the terminal.
@@ -28,7 +36,7 @@ std::string Shown(const std::string& ansiLine)
     std::string visible;
     for (char c : ansiLine) {
         if (c == '\t') visible += "\\t";
-        else if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') visible += '?';
+        else if (IsControl(c)) visible += '?';
         else visible += c;
     }
     return "\"" + AnsiToUtf8(visible) + "\"";
@@ -40,7 +48,7 @@ std::string Visible(const std::string& text)
 {
     std::string visible = text;
     for (char& c : visible)
-        if (c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == '\x7F')) c = '?';
+        if (c != '\n' && IsControl(c)) c = '?';
     return visible;
 }
 
@@ -195,15 +203,7 @@ json OutlineJson(const CheckPart<StructFigures>& part)
 
 }  // namespace
 
-const char* GroupCaption(Repair repair)
-{
-    switch (repair) {
-    case Repair::RestoreBackup: return "[ Если пропали Доп.Данные -1 ]";
-    case Repair::RestoreTable: return "[ Если пропали Доп.Данные -2 ]";
-    case Repair::RebuildStruct: return "[ Если пропал файл STRUCT ]";
-    }
-    return "";
-}
+const char* GroupCaption(Repair repair) { return NamesOf(repair).caption; }
 
 std::string CheckReportText(const CheckRequest& request, const CheckReport& report)
 {
@@ -245,7 +245,7 @@ std::string CheckReportJson(const CheckRequest& request, const CheckReport& repo
     root["rebuild_struct"] = OutlineJson(report.outline);
     root["most_change"] = nullptr;
     if (report.mostChange)
-        root["most_change"] = {{"repair", RepairName(report.mostChange->repair)},
+        root["most_change"] = {{"repair", NamesOf(report.mostChange->repair).command},
                                {"caption", GroupCaption(report.mostChange->repair)},
                                {"lines", report.mostChange->lines}};
     root["failed"] = report.AnyFailed();

@@ -35,6 +35,12 @@ int Utf8Length(const std::string& text, size_t i)
     return length;
 }
 
+bool IsConsole(HANDLE handle)
+{
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
 wchar_t FromWindows1251(unsigned char byte)
 {
     wchar_t wide = L'?';
@@ -49,10 +55,8 @@ wchar_t FromWindows1251(unsigned char byte)
 // the C runtime does: the caller must not take a lost report for one given.
 class HandleBuffer : public std::streambuf {
 public:
-    explicit HandleBuffer(DWORD which) : handle_(GetStdHandle(which))
+    explicit HandleBuffer(DWORD which) : handle_(GetStdHandle(which)), console_(IsConsole(handle_))
     {
-        DWORD mode = 0;
-        console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && GetConsoleMode(handle_, &mode);
         setp(buffer_, buffer_ + sizeof buffer_);
     }
 
@@ -104,7 +108,7 @@ private:
     }
 
     HANDLE handle_;
-    bool console_ = false;
+    bool console_;
     std::string pending_;
     char buffer_[4096];
 };
@@ -141,12 +145,7 @@ void UseSystemStandardStreams()
     std::cerr.setf(std::ios::unitbuf);
 }
 
-bool StandardErrorIsConsole()
-{
-    DWORD mode = 0;
-    HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
-}
+bool StandardErrorIsConsole() { return IsConsole(GetStdHandle(STD_ERROR_HANDLE)); }
 
 std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv)
 {

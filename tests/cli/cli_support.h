@@ -109,6 +109,16 @@ inline CliResult RunCli(const std::vector<std::string>& args, DWORD outAccess = 
     return result;
 }
 #else
+// The argument vector execv takes: program, then args, then a null pointer.
+// It points into both strings, which must outlive it.
+inline std::vector<char*> ExecArguments(std::string& program, std::vector<std::string>& args)
+{
+    std::vector<char*> argv{program.data()};
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // Runs a program with exactly these arguments (empty ones included), standard
 // input from /dev/null and the environment variables named in unset removed.
 // errFd >= 0 replaces the captured standard error, outFile (such as
@@ -121,11 +131,8 @@ inline CliResult RunProgram(std::string program, const std::vector<std::string>&
     TempDir capture;
     const std::string outPath = capture / "out";
     const std::string errPath = capture / "err";
-    std::vector<char*> argv;
-    argv.push_back(program.data());
     std::vector<std::string> copies(args);
-    for (auto& arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ExecArguments(program, copies);
 
     const pid_t child = fork();
     if (child == 0) {
@@ -206,11 +213,9 @@ inline TerminalResult RunCliOnTerminal(const std::vector<std::string>& args)
         close(master);
         return result;
     }
-    std::vector<std::string> copies(args);
     std::string program = TARVEL_CLI_PATH;
-    std::vector<char*> argv{program.data()};
-    for (auto& arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> copies(args);
+    std::vector<char*> argv = ExecArguments(program, copies);
 
     const pid_t child = fork();
     if (child == 0) {
