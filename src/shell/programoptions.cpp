@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -18,24 +19,14 @@ namespace tarvel {
 
 namespace {
 
+// The help: the usage line, the options of both backends, then the
+// toolkit's own options where there are any.
 #ifdef _WIN32
-constexpr const char* kUsage =
-    "Usage: tarvel-repair\n"
-    "Mends the data files of the Tarvel inventory program in a window.\n"
-    "The same repairs without a window: tarvel-repair-cli --help.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help                 show this help and exit\n"
-    "  -v, --version              show the version and exit\n";
+constexpr const char* kUsageLine = "Usage: tarvel-repair\n";
+constexpr const char* kToolkitOptions = "";
 #else
-constexpr const char* kUsage =
-    "Usage: tarvel-repair [Qt options]\n"
-    "Mends the data files of the Tarvel inventory program in a window.\n"
-    "The same repairs without a window: tarvel-repair-cli --help.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help                 show this help and exit\n"
-    "  -v, --version              show the version and exit\n"
+constexpr const char* kUsageLine = "Usage: tarvel-repair [Qt options]\n";
+constexpr const char* kToolkitOptions =
     "\n"
     "Qt's standard options:\n"
     "  -platform NAME[:OPTIONS]   the platform plugin: xcb, wayland, offscreen, ...\n"
@@ -51,6 +42,13 @@ constexpr const char* kUsage =
     "  -widgetcount               print the number of widgets at the end\n"
     "Environment variables such as QT_QPA_PLATFORM and QT_STYLE_OVERRIDE work too.\n";
 #endif
+constexpr const char* kOptions =
+    "Mends the data files of the Tarvel inventory program in a window.\n"
+    "The same repairs without a window: tarvel-repair-cli --help.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help                 show this help and exit\n"
+    "  -v, --version              show the version and exit\n";
 
 constexpr const char* kVersion = "tarvel-repair " TARVEL_VERSION "\n";
 
@@ -81,7 +79,7 @@ std::optional<int> AnswerInformationalOption(int argc, const char* const* argv)
         const char* arg = argv[i];
         if (Is(arg, "--")) break;
         if (Is(arg, "-h") || Is(arg, "--help") || Is(arg, "-help") || Is(arg, "-?"))
-            return Print(kUsage);
+            return Print((std::string(kUsageLine) + kOptions + kToolkitOptions).c_str());
         if (Is(arg, "-v") || Is(arg, "--version") || Is(arg, "-version"))
             return Print(kVersion);
     }

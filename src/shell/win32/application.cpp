@@ -51,17 +51,6 @@ LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
 }
 
-void RegisterClasses()
-{
-    WNDCLASSEXW application{};
-    application.cbSize = sizeof application;
-    application.lpfnWndProc = ApplicationProc;
-    application.hInstance = GetModuleHandleW(nullptr);
-    application.hIcon = ResourceIcon(L"MAINICON", GetSystemMetrics(SM_CXICON));
-    application.lpszClassName = L"TarvelApplication";
-    RegisterClassExW(&application);
-}
-
 // Per-monitor DPI awareness is the manifest's; older systems and test
 // programs without the manifest ask for it here.
 void BecomeDpiAware()
@@ -78,7 +67,12 @@ void BecomeDpiAware()
 
 }  // namespace
 
-const wchar_t* ApplicationClass() { return L"TarvelApplication"; }
+const wchar_t* ApplicationClass()
+{
+    static const wchar_t* const name = RegisterWindowClass(L"TarvelApplication", ApplicationProc, nullptr,
+                                                           ResourceIcon(L"MAINICON", GetSystemMetrics(SM_CXICON)));
+    return name;
+}
 
 HWND ApplicationWindow() { return applicationWindow; }
 
@@ -103,8 +97,6 @@ std::string Toolkit::ExecutablePath()
 TApplication::TApplication(const std::string& executablePath)
     : title_(ApplicationTitleFromPath(executablePath)), native_(std::make_unique<Native>())
 {
-    static const bool registered = (RegisterClasses(), true);
-    (void)registered;
     Application = this;
     // Zero size in the middle of the screen, as the taskbar entry's own window.
     native_->window = CreateWindowExW(0, ApplicationClass(), Wide(title_).c_str(),

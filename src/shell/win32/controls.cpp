@@ -82,8 +82,6 @@ NativeControl::NativeControl(TControl& owner, HWND handle) : owner_(owner), hand
     SetPropW(handle_, kControlProperty, this);
 }
 
-void ForgetPendingCaption(NativeControl& control);
-
 NativeControl::~NativeControl()
 {
     if (captionPending)
@@ -244,6 +242,20 @@ bool HandleChildNotification(HWND, UINT message, WPARAM wParam, LPARAM lParam, L
     default:
         return false;
     }
+}
+
+const wchar_t* RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background, HICON icon)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = icon;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    RegisterClassExW(&windowClass);
+    return name;
 }
 
 HWND CreateChild(TWinControl* parent, const wchar_t* windowClass, const std::wstring& text, DWORD style, DWORD exStyle)

@@ -159,17 +159,8 @@ bool IsDroppedDown(const TWinControl* control)
 
 const wchar_t* FormClass()
 {
-    static const wchar_t* const name = [] {
-        WNDCLASSEXW form{};
-        form.cbSize = sizeof form;
-        form.lpfnWndProc = FormProc;
-        form.hInstance = GetModuleHandleW(nullptr);
-        form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        form.lpszClassName = L"TarvelForm";
-        RegisterClassExW(&form);
-        return L"TarvelForm";
-    }();
+    static const wchar_t* const name =
+        RegisterWindowClass(L"TarvelForm", FormProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     return name;
 }
 

@@ -70,16 +70,7 @@ LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 const wchar_t* GroupBoxClass()
 {
-    static const wchar_t* const name = [] {
-        WNDCLASSEXW group{};
-        group.cbSize = sizeof group;
-        group.lpfnWndProc = GroupBoxProc;
-        group.hInstance = GetModuleHandleW(nullptr);
-        group.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        group.lpszClassName = L"TarvelGroupBox";
-        RegisterClassExW(&group);
-        return L"TarvelGroupBox";
-    }();
+    static const wchar_t* const name = RegisterWindowClass(L"TarvelGroupBox", GroupBoxProc);
     return name;
 }
 

@@ -8,17 +8,11 @@
 
 namespace tarvel {
 
-namespace {
-
-constexpr const wchar_t* kCaptionProperty = L"TarvelAutoSize";
-
-}  // namespace
-
 TLabel::TLabel(TWinControl* parent, const std::string& caption, bool autoSize) : TControl(parent)
 {
     const HWND window = CreateChild(parent, L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
-    SetPropW(window, kCaptionProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(autoSize ? 1 : 0)));
     SetNative(std::make_unique<NativeControl>(*this, window));
+    Native().autoSize = autoSize;
     SetCaption(caption);
 }
 
@@ -43,7 +37,7 @@ void ShowCaption(NativeControl& native)
     native.captionPending = false;
     native.captionShown = std::chrono::steady_clock::now();
     SetWindowTextW(native.Handle(), native.caption.c_str());
-    if (!GetPropW(native.Handle(), kCaptionProperty))
+    if (!native.autoSize)
         return;
     const SIZE size = TextExtent(native.font, native.caption);
     const int height = std::max<int>(size.cy, TextHeight(native.font));

@@ -47,6 +47,7 @@ public:
     std::function<void(int code)> onCommand;
     std::function<void(const DRAWITEMSTRUCT& item)> onDrawItem;
     // A label's caption; the window shows it at most once a frame (see label.cpp).
+    bool autoSize = false;  // sized to its caption
     std::wstring caption;
     bool captionPending = false;
     std::chrono::steady_clock::time_point captionShown{};
@@ -87,6 +88,10 @@ bool HandleEndOfSession(UINT message, WPARAM wParam, LRESULT& result);
 HWND CreateChild(TWinControl* parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,
                  DWORD exStyle = 0);
 
+// Registers a window class of our own (arrow cursor, the program's module)
+// and returns its name.
+const wchar_t* RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background = nullptr,
+                                   HICON icon = nullptr);
 // The window classes of our own, registered once.
 const wchar_t* FormClass();
 const wchar_t* GroupBoxClass();
@@ -114,6 +119,8 @@ void PostToMessageLoop(std::function<void()> action);
 void NoteMessagePosted();
 // Shows the captions that labels have been given within the last frame.
 void ShowPendingCaptions();
+// Drops a label's waiting caption (the label goes).
+void ForgetPendingCaption(NativeControl& control);
 // Handles the window's keyboard rules for a message taken from the queue:
 // true when the message was taken and must not be dispatched.
 bool PreTranslateKey(const MSG& message);
