@@ -10,13 +10,14 @@
 #include "arguments.h"
 #include "commands.h"
 #include "run.h"
+#include "tarvel_version.h"
 #ifdef _WIN32
 #include "console_windows.h"
 #endif
 
 namespace {
 
-constexpr const char* kVersion = "tarvel-repair-cli 2.1.0";
+constexpr const char* kVersion = "tarvel-repair-cli " TARVEL_VERSION;
 
 constexpr const char* kUsage =
     "Usage:\n"

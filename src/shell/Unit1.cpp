@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "repairs/field_list.h"
+#include "tarvel_version.h"
 #include "textcodes.h"
 
 namespace tarvel {
@@ -68,7 +69,7 @@ TBitBtn* Button(TWinControl* parent, TBitBtnKind kind, const std::string& captio
 
 TForm1::TForm1()
 {
-    SetCaption("Ремонт данных Тарвела v2.1");
+    SetCaption("Ремонт данных Тарвела v" TARVEL_VERSION_SHORT);
     SetWindowFont(TFont{8, false, TColor::WindowText});
     SetPlacement(265, 133, 555, 523);
 
