@@ -28,6 +28,8 @@ std::string FieldListHelp()
 
 }  // namespace
 
+const char* const kRestoreTableCommand = "restore-table";
+
 void AddRestoreTable(CLI::App& app, int& status)
 {
     struct Names {
@@ -38,12 +40,14 @@ void AddRestoreTable(CLI::App& app, int& status)
     };
     auto names = std::make_shared<Names>();
     CLI::App* command = app.add_subcommand(
-        "restore-table", "Restore the IMAGE file's UNOs from the attribute table into IMAGE.new");
-    RequireNonEmpty(command->add_option("--image", names->image, "the current IMAGE file")->required());
-    RequireNonEmpty(command->add_option("--table", names->table, "the attribute table other.dbf")->required());
+        kRestoreTableCommand, "Restore the IMAGE file's UNOs from the attribute table into IMAGE.new");
+    AddImageOption(*command, names->image);
+    RequireNonEmpty(
+        command->add_option("--table", names->table, "the attribute table other.dbf")->type_name("TABLE")->required());
     // Trailing blanks are dropped, so blanks alone name nothing.
     RequireNonEmpty(
         command->add_option("--attribute", names->attribute, "the attribute's name in the table, such as aModel")
+            ->type_name("NAME")
             ->required(),
         AttributeName);
     command->footer(FieldListHelp());

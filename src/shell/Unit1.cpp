@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "repairs/field_list.h"
+#include "repairs/group_captions.h"
 #include "tarvel_version.h"
 #include "textcodes.h"
 
@@ -95,7 +96,7 @@ void TForm1::CreateControls()
     Label16 = Label(this, "Label16", 8, 507);
     Label16->Hide();
 
-    GroupBox1 = Group(this, "[ Если пропали Доп.Данные -1 ]", {8, 14, 521, 128});
+    GroupBox1 = Group(this, std::string(kRestoreBackupGroupCaption), {8, 14, 521, 128});
     Label1 = Label(GroupBox1, "Исправный Image-файл (Backup) ", 17, 27, &kBlack);
     Label5 = RequiredMark(GroupBox1, 6, 46);
     FilenameEdit1 = Field(GroupBox1, "Исправный Image-файл (Backup)", "Backup IMAGE|image.ba*|Все файлы (*.*)|*.*",
@@ -105,7 +106,7 @@ void TForm1::CreateControls()
     FilenameEdit2 = Field(GroupBox1, kImageTitle, kImageFilter, {16, 83, 385, 21});
     BitBtn1 = Button(GroupBox1, TBitBtnKind::bkOK, kStart, {424, 80, 75, 25}, true);
 
-    GroupBox2 = Group(this, "[ Если пропал файл STRUCT ]", {8, 347, 521, 121});
+    GroupBox2 = Group(this, std::string(kRebuildStructGroupCaption), {8, 347, 521, 121});
     Label4 = Label(GroupBox2, "Старый Struct-файл (Backup) - если есть ...", 17, 19, &kBlack);
     FilenameEdit4 = Field(GroupBox2, "Старый Struct-файл (Backup) - если есть ...",
                           "Backup Struct|struct.*|Все файлы (*.*)|*.*", {16, 35, 385, 21});
@@ -117,7 +118,7 @@ void TForm1::CreateControls()
 
     BitBtn3 = Button(this, TBitBtnKind::bkAbort, "Выход", {428, 479, 75, 25}, false);
 
-    GroupBox3 = Group(this, "[ Если пропали Доп.Данные -2 ]", {8, 148, 521, 189});
+    GroupBox3 = Group(this, std::string(kRestoreTableGroupCaption), {8, 148, 521, 189});
     Label11 = Label(GroupBox3, "Исправная база Other.dbf  *.mdx", 17, 27, &kBlack);
     Label12 = RequiredMark(GroupBox3, 6, 46);
     FilenameEdit6 = Field(GroupBox3, "Исправная база Other.dbf", "Other.dbf|other.dbf|Все файлы (*.*)|*.*",
