@@ -26,6 +26,12 @@ inline std::string Utf8Name(const std::filesystem::path& path)
     return std::string(name.begin(), name.end());
 }
 
+// The path of a UTF-8 name, as it stands.
+inline std::filesystem::path PathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 // The bytes of a file of these lines, each ended by CR LF.
 inline std::string Lines(std::initializer_list<std::string> lines)
 {

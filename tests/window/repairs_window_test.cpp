@@ -6,7 +6,6 @@
 
 #include "Unit1.h"
 #include "data/linefile.h"
-#include "temp_files.h"
 #include "window_fixture.h"
 
 namespace tarvel {
@@ -154,7 +153,7 @@ TEST_F(RepairsWindowTest, StructEmptyImageFieldLeavesNothingInTheWorkingFolder)
 
 std::string FixtureTable(const char* name)
 {
-    return testing::Utf8Of(
+    return testing::Utf8Name(
         (testing::PathOf(TARVEL_FIXTURES_DIR) / "restore_table" / name / "other.dbf").make_preferred());
 }
 

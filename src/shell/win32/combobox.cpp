@@ -8,6 +8,20 @@ namespace tarvel {
 
 namespace {
 
+// The list's window, as tall as its field and its dropped-down rows.
+class ComboBoxWindow final : public NativeControl {
+public:
+    ComboBoxWindow(TControl& owner, HWND handle, int dropDownRows, int designRowHeight)
+        : NativeControl(owner, handle), dropDownRows(dropDownRows), designRowHeight(designRowHeight)
+    {
+    }
+    int HeightBelow() const override { return dropDownHeight; }
+
+    const int dropDownRows;
+    const int designRowHeight;
+    int dropDownHeight = 0;  // the rows at the window's scale
+};
+
 HWND Box(const TComboBox& box) { return box.Native().Handle(); }
 
 }  // namespace
@@ -15,15 +29,13 @@ HWND Box(const TComboBox& box) { return box.Native().Handle(); }
 TComboBox::TComboBox(TWinControl* parent, int dropDownCount, int itemHeight) : TWinControl(parent)
 {
     const HWND window = CreateChild(parent, L"COMBOBOX", L"", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
-    SetNative(std::make_unique<NativeControl>(*this, window));
-    Native().dropDownRows = dropDownCount;
-    Native().designRowHeight = itemHeight;
+    SetNative(std::make_unique<ComboBoxWindow>(*this, window, dropDownCount, itemHeight));
     LayOutListRows(*this);
 }
 
 void LayOutListRows(TComboBox& box)
 {
-    NativeControl& native = box.Native();
+    auto& native = static_cast<ComboBoxWindow&>(box.Native());
     const TForm* form = box.Form();
     const int rowHeight = static_cast<int>(native.designRowHeight * (form ? form->ScaleFactor() : 1.0) + 0.5);
     SendMessageW(native.Handle(), CB_SETITEMHEIGHT, 0, rowHeight);

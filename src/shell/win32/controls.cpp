@@ -77,6 +77,17 @@ std::string Utf8(const wchar_t* wide, int length)
 
 std::string Utf8(const std::wstring& wide) { return Utf8(wide.data(), static_cast<int>(wide.size())); }
 
+std::wstring WindowText(HWND window)
+{
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0)
+        return {};
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int n = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return text;
+}
+
 NativeControl::NativeControl(TControl& owner, HWND handle) : owner_(owner), handle_(handle)
 {
     SetPropW(handle_, kControlProperty, this);
@@ -84,8 +95,6 @@ NativeControl::NativeControl(TControl& owner, HWND handle) : owner_(owner), hand
 
 NativeControl::~NativeControl()
 {
-    if (captionPending)
-        ForgetPendingCaption(*this);
     if (handle_ && IsWindow(handle_)) {
         RemovePropW(handle_, kControlProperty);
         DestroyWindow(handle_);
@@ -293,7 +302,7 @@ void TControl::SetBounds(const TRect& design)
         return;
     }
     SetWindowPos(window, nullptr, Scaled(design.Left), Scaled(design.Top), Scaled(design.Width),
-                 Scaled(design.Height) + native_->dropDownHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+                 Scaled(design.Height) + native_->HeightBelow(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TControl::SetFont(const TFont& font)
