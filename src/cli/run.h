@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "repairs/restore_backup.h"  // LineHook
+#include "repairs/line_hook.h"
 
 namespace CLI {
 class App;

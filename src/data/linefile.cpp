@@ -110,7 +110,6 @@ const char* FindLineStop(const char* begin, const char* end)
 }  // namespace
 
 void SetStandardHandlesAvailable(bool available) { standardHandlesAvailable = available; }
-bool StandardHandlesAvailable() { return standardHandlesAvailable; }
 
 LineFile::~LineFile() { Release(); }
 

@@ -122,6 +122,5 @@ void TextSeek(LineFile& file, int32_t position);
 // file bound to an empty name then opens without failure and fails at its
 // first read, move or write-out with I/O error 6.
 void SetStandardHandlesAvailable(bool available);
-bool StandardHandlesAvailable();
 
 }  // namespace tarvel

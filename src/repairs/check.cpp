@@ -16,6 +16,7 @@
 #include "data/table.h"
 #include "repairs/rebuild_struct.h"
 #include "repairs/repair_output.h"
+#include "repairs/restore_backup.h"
 #include "repairs/restore_table.h"
 
 namespace tarvel {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "repairs/field_list.h"
-#include "repairs/restore_backup.h"  // LineHook
+#include "repairs/line_hook.h"
 
 namespace tarvel {
 
