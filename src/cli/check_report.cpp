@@ -5,7 +5,7 @@
 
 #include "commands.h"
 #include "data/ansi_text.h"
-#include "repairs/group_captions.h"
+#include "repairs/shown_texts.h"
 
 namespace tarvel::cli {
 

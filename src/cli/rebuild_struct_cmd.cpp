@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "repairs/rebuild_struct.h"
+#include "repairs/shown_texts.h"
 #include "run.h"
 
 namespace tarvel::cli {
@@ -26,7 +27,7 @@ void AddRebuildStruct(CLI::App& app, int& status)
     command->callback([names, &status] {
         status = RunRepair(
             [names](const LineHook& afterLine) { RebuildStruct(names->image, names->oldStruct, afterLine); },
-            [names] { return StructOutputName(names->image) + "  Created!"; });
+            [names] { return CompletionMessage(StructOutputName(names->image)); });
     });
 }
 

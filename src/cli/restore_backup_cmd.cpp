@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "repairs/restore_backup.h"
+#include "repairs/shown_texts.h"
 #include "run.h"
 
 namespace tarvel::cli {
@@ -25,7 +26,7 @@ void AddRestoreBackup(CLI::App& app, int& status)
     command->callback([names, &status] {
         status = RunRepair(
             [names](const LineHook& afterLine) { RestoreFromBackup(names->image, names->backup, afterLine); },
-            [names] { return RestoreBackupOutputName(names->image) + "  Created!"; });
+            [names] { return CompletionMessage(RestoreBackupOutputName(names->image)); });
     });
 }
 

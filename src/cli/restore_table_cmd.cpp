@@ -7,6 +7,7 @@
 #include "data/table.h"
 #include "repairs/field_list.h"
 #include "repairs/restore_table.h"
+#include "repairs/shown_texts.h"
 #include "run.h"
 
 namespace tarvel::cli {
@@ -63,8 +64,7 @@ void AddRestoreTable(CLI::App& app, int& status)
             },
             // The count comes once the progress is off the screen.
             [names] {
-                return "Fixed: " + std::to_string(names->fixed) + '\n' + RestoreTableOutputName(names->image) +
-                       "  Created!";
+                return FixedCount(names->fixed) + '\n' + CompletionMessage(RestoreTableOutputName(names->image));
             });
     });
 }

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "repairs/field_list.h"
-#include "repairs/group_captions.h"
+#include "repairs/shown_texts.h"
 #include "tarvel_version.h"
 #include "textcodes.h"
 
@@ -161,7 +161,7 @@ void TForm1::BitBtn1Click(TObject*)
     Application->ProcessMessages();
     RunRestoreFromBackup(FileNameBytes(FilenameEdit2->FileName()), FileNameBytes(FilenameEdit1->FileName()),
                          [] { Application->ProcessMessages(); });
-    ShowMessage(FilenameEdit2->FileName() + ".new  Created!");
+    ShowMessage(CompletionMessage(FilenameEdit2->FileName() + ".new"));
     BitBtn1->SetEnabled(true);
 }
 
@@ -172,7 +172,7 @@ void TForm1::BitBtn2Click(TObject*)
     RunRebuildStruct(FileNameBytes(FilenameEdit3->FileName()), FileNameBytes(FilenameEdit4->FileName()),
                      [] { Application->ProcessMessages(); });
     // the directory part of the name read again, then "struct.new  Created!"
-    ShowMessage(FromFileNameBytes(StructOutputName(FileNameBytes(FilenameEdit3->FileName()))) + "  Created!");
+    ShowMessage(CompletionMessage(FromFileNameBytes(StructOutputName(FileNameBytes(FilenameEdit3->FileName())))));
     BitBtn2->SetEnabled(true);
 }
 
@@ -192,7 +192,7 @@ void TForm1::BitBtn4Click(TObject*)
     Application->ProcessMessages();
 
     TableRunHooks hooks;
-    hooks.lineFixed = [this](int count) { Label17->SetCaption("Fixed: " + std::to_string(count)); };
+    hooks.lineFixed = [this](int count) { Label17->SetCaption(FixedCount(count)); };
     hooks.lineWritten = [this](const std::string& line) {
         Label16->SetCaption(DecodeWindows1251(line));
         Application->ProcessMessages();
@@ -200,7 +200,7 @@ void TForm1::BitBtn4Click(TObject*)
     RunRestoreFromTable(*OtherTable, FileNameBytes(FilenameEdit5->FileName()),
                         ChosenAttributeName(EncodeWindows1251(ComboBox1->Text())), hooks);
 
-    ShowMessage(FilenameEdit5->FileName() + ".new  Created!");
+    ShowMessage(CompletionMessage(FilenameEdit5->FileName() + ".new"));
     BitBtn4->SetEnabled(true);
     Label16->Hide();
     Label17->Hide();
