@@ -349,7 +349,7 @@ std::string FindStructBeside(const std::string& imageName)
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
         if (lower != "struct" && lower.rfind("struct.", 0) != 0) continue;
-        if (lower == "struct.new" || IsTemporaryResultName(entry.name)) continue;
+        if (lower == kStructOutputFileName || IsTemporaryResultName(entry.name)) continue;
         if (entry.kind != sys::FileKind::Regular) continue;
         names.push_back(std::move(entry.name));
     }
