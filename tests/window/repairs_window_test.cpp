@@ -78,7 +78,7 @@ TEST_F(RepairsWindowTest, EmptyBackupFieldKeepsTheEarlierResult)
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text, "I/O error 6.");
     EXPECT_EQ(Read(image + ".new"), "earlier\r\n");
-    EXPECT_TRUE(testing::TemporaryFilesIn(testing::PathOf(dir_.Path())).empty());
+    EXPECT_TRUE(testing::TemporaryFilesIn(testing::FileSystemPath(dir_.Path())).empty());
 }
 
 // --- group 2: rebuild the STRUCT file ---
@@ -97,6 +97,25 @@ TEST_F(RepairsWindowTest, StructNewBesideTheImageFile)
     EXPECT_EQ(Boxes()[0].kind, BoxKind::Message);
     EXPECT_EQ(Boxes()[0].text, (dir_ / "struct.new") + "  Created!");
     EXPECT_TRUE(form_->BitBtn2->Enabled());
+}
+
+// An IMAGE file in a Russian folder with blanks, short or past 300
+// characters, typed unquoted: the outline is written beside it.
+TEST_F(RepairsWindowTest, StructNewInARussianFolderTypedUnquoted)
+{
+    for (const std::string& folder : testing::RussianFolders(dir_.Path())) {
+        SCOPED_TRACE(folder.size());
+        Boxes().clear();
+        const std::string image = folder + "/образ склада.001";
+        Write(image, "1 ; u ; A\r\n2 ; u ; B\r\n");
+        form_->FilenameEdit3->SetText(image);
+
+        form_->BitBtn2->Click();
+
+        EXPECT_EQ(Read(folder + "/struct.new"), "A\r\n\tB\r\n");
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, folder + "/struct.new" + "  Created!");
+    }
 }
 
 TEST_F(RepairsWindowTest, StructTakesLevelsFromTheOldOutline)
@@ -137,7 +156,7 @@ TEST_F(RepairsWindowTest, StructRefusesTheOutputAsOldOutline)
 TEST_F(RepairsWindowTest, StructEmptyImageFieldLeavesNothingInTheWorkingFolder)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(testing::PathOf(dir_.Path()));
+    std::filesystem::current_path(testing::FileSystemPath(dir_.Path()));
     SetStandardHandlesAvailable(false);
 
     form_->BitBtn2->Click();
@@ -146,7 +165,7 @@ TEST_F(RepairsWindowTest, StructEmptyImageFieldLeavesNothingInTheWorkingFolder)
 
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text, "I/O error 6.");
-    EXPECT_TRUE(std::filesystem::is_empty(testing::PathOf(dir_.Path())));
+    EXPECT_TRUE(std::filesystem::is_empty(testing::FileSystemPath(dir_.Path())));
 }
 
 // --- group 3: restore from the attribute table ---
@@ -154,7 +173,7 @@ TEST_F(RepairsWindowTest, StructEmptyImageFieldLeavesNothingInTheWorkingFolder)
 std::string FixtureTable(const char* name)
 {
     return testing::Utf8Name(
-        (testing::PathOf(TARVEL_FIXTURES_DIR) / "restore_table" / name / "other.dbf").make_preferred());
+        (testing::FileSystemPath(TARVEL_FIXTURES_DIR) / "restore_table" / name / "other.dbf").make_preferred());
 }
 
 // What the window shows at one moment of a run.

@@ -113,7 +113,7 @@ class WindowTempDir {
 public:
     std::string operator/(const std::string& name) const
     {
-        return Utf8Name((dir_.Path() / PathOf(name)).make_preferred());
+        return Utf8Name((dir_.Path() / FileSystemPath(name)).make_preferred());
     }
     std::string Path() const { return Utf8Name(dir_.Path()); }
 
@@ -126,7 +126,7 @@ inline void Write(const std::string& path, const std::string& bytes)
 {
     WriteBytes(path, bytes);
     std::error_code error;
-    ASSERT_EQ(std::filesystem::file_size(PathOf(path), error), bytes.size()) << path;
+    ASSERT_EQ(std::filesystem::file_size(SystemPath(path), error), bytes.size()) << path;
 }
 
 // A file that cannot be read shows as "<missing>", so that a missing output
@@ -135,7 +135,7 @@ inline std::string Read(const std::string& path)
 {
     std::error_code error;
     std::ifstream in(SystemPath(path), std::ios::binary);
-    if (!std::filesystem::is_regular_file(PathOf(path), error) || !in)
+    if (!std::filesystem::is_regular_file(SystemPath(path), error) || !in)
         return "<missing>";
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -143,7 +143,7 @@ inline std::string Read(const std::string& path)
 inline bool Exists(const std::string& path)
 {
     std::error_code error;
-    return std::filesystem::exists(PathOf(path), error);
+    return std::filesystem::exists(SystemPath(path), error);
 }
 
 }  // namespace tarvel::testing
