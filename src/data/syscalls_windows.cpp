@@ -109,7 +109,7 @@ int Calls::FileStat(Handle file, struct stat* info)
     const DWORD type = GetFileType(AsHandle(file));
     if (type != FILE_TYPE_DISK) {
         if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return Failed(-1);
-        info->st_mode = type == FILE_TYPE_PIPE ? _S_IFIFO : _S_IFCHR;  // written straight, never replaced
+        info->st_mode = type == FILE_TYPE_PIPE ? _S_IFIFO : _S_IFCHR;  // read as it comes, never a result
         return 0;
     }
     BY_HANDLE_FILE_INFORMATION data{};
@@ -135,7 +135,70 @@ Handle Calls::CreateNew(const char* path)
     return reinterpret_cast<Handle>(file);
 }
 
-int Calls::CopyAccessRights(Handle, Handle) { return 0; }
+namespace {
+// The kind of an open file; a reparse point counts as a link only when asked.
+EntryKind KindOf(HANDLE file, bool reparsePointIsLink, DWORD& failure)
+{
+    failure = NO_ERROR;
+    const DWORD type = GetFileType(file);
+    if (type != FILE_TYPE_DISK) {
+        if (type == FILE_TYPE_UNKNOWN) failure = GetLastError();
+        return EntryKind::Other;
+    }
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (!GetFileInformationByHandle(file, &data)) {
+        failure = GetLastError();
+        return EntryKind::Other;
+    }
+    if (reparsePointIsLink && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return EntryKind::Link;
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::Regular;
+}
+
+// Opens a name for no access at all, which reaches a device's attributes
+// without the device; followLinks false: a reparse point itself.
+int LookAt(const std::wstring& name, bool followLinks, EntryKind& kind)
+{
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, flags, nullptr);
+    kind = EntryKind::Missing;
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD failure = GetLastError();
+        return IsMissingFile(static_cast<int>(failure)) ? 0 : FailedWith(failure, -1);
+    }
+    DWORD failure = NO_ERROR;
+    kind = KindOf(file, !followLinks, failure);
+    CloseHandle(file);
+    return failure == NO_ERROR ? 0 : FailedWith(failure, -1);
+}
+}  // namespace
+
+int Calls::LookAtName(const char* path, NameEntry& entry)
+{
+    entry = NameEntry{};
+    std::wstring name;
+    if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, -1);
+    entry.ownedByCaller = true;
+    if (LookAt(name, false, entry.kind) != 0) return -1;
+    entry.leadsTo = entry.kind;
+    if (entry.kind != EntryKind::Link) return 0;
+    // A link that leads nowhere, or round in a circle, leads to nothing.
+    // ERROR_CANT_ACCESS_FILE: a kind of reparse point that the system cannot follow.
+    if (LookAt(name, true, entry.leadsTo) == 0) return 0;
+    if (!LeadsNowhere(lastFailure) && lastFailure != ERROR_CANT_ACCESS_FILE) return -1;
+    entry.leadsTo = EntryKind::Missing;
+    return 0;
+}
+
+int Calls::RightsOf(Handle, AccessRights& rights)
+{
+    rights = AccessRights{};
+    return 0;
+}
+
+int Calls::SetRights(Handle, uint32_t) { return 0; }
+
+uint32_t Calls::NewFileRights() { return 0; }
 
 int Calls::FlushToDisk(Handle file)
 {
@@ -240,6 +303,8 @@ bool IsSharingViolation(int failure) { return failure == ERROR_SHARING_VIOLATION
 bool IsNoSuchFile(int failure) { return failure == ERROR_FILE_NOT_FOUND; }
 
 bool IsMissingFile(int failure) { return failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND; }
+
+bool LeadsNowhere(int failure) { return IsMissingFile(failure) || failure == ERROR_CANT_RESOLVE_FILENAME; }
 
 bool IsAlreadyExists(int failure) { return failure == ERROR_FILE_EXISTS || failure == ERROR_ALREADY_EXISTS; }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <string>
 
 #include "data/syscalls.h"
@@ -38,7 +39,7 @@ constexpr int kAccessRefused = EROFS;
 
 enum class Call {
     Open, Read, Write, Seek, Close, Stat, FileStat, Lock,
-    CreateNew, FlushToDisk, Rename, Remove, Identify, IdentifyPath, Count
+    CreateNew, FlushToDisk, Rename, Remove, Identify, IdentifyPath, LookAtName, RightsOf, SetRights, Count
 };
 
 // The real calls, counted; a call can be made to fail with a code (errno;
@@ -60,6 +61,11 @@ public:
     // Every write takes at most this many bytes (0: no limit).
     void LimitWrites(size_t bytes) { writeLimit_ = bytes; }
     int CountOf(Call call) const { return counts_[Index(call)]; }
+    // Every file and name is reported as someone else's, as files that another
+    // user planted would be.
+    void OwnedByOthers() { ownedByOthers_ = true; }
+    // Called before every write, with the descriptor written to.
+    void BeforeWrite(std::function<void(sys::Handle fd)> hook) { beforeWrite_ = std::move(hook); }
 
     sys::Handle Open(const char* path, int flags, mode_t mode) override
     {
@@ -75,6 +81,7 @@ public:
     }
     ssize_t Write(sys::Handle fd, const void* buffer, size_t count) override
     {
+        if (beforeWrite_) beforeWrite_(fd);
         if (Next(Call::Write)) return -1;
         return Calls::Write(fd, buffer, writeLimit_ ? std::min(count, writeLimit_) : count);
     }
@@ -120,6 +127,22 @@ public:
     {
         return Next(Call::IdentifyPath) ? -1 : Calls::IdentifyPath(path, id);
     }
+    int LookAtName(const char* path, sys::NameEntry& entry) override
+    {
+        if (Next(Call::LookAtName) || Calls::LookAtName(path, entry) != 0) return -1;
+        if (ownedByOthers_) entry.ownedByCaller = false;
+        return 0;
+    }
+    int RightsOf(sys::Handle fd, sys::AccessRights& rights) override
+    {
+        if (Next(Call::RightsOf) || Calls::RightsOf(fd, rights) != 0) return -1;
+        if (ownedByOthers_) rights.ownedByCaller = false;
+        return 0;
+    }
+    int SetRights(sys::Handle fd, uint32_t bits) override
+    {
+        return Next(Call::SetRights) ? -1 : Calls::SetRights(fd, bits);
+    }
 
 private:
     struct Failure {
@@ -141,6 +164,8 @@ private:
     std::array<Failure, static_cast<size_t>(Call::Count)> failures_{};
     size_t writeLimit_ = 0;
     bool noLocks_ = false;
+    bool ownedByOthers_ = false;
+    std::function<void(sys::Handle)> beforeWrite_;
     std::string readPath_;
     sys::Handle readFd_ = sys::kNoHandle;
     sys::Calls* previous_ = nullptr;
