@@ -122,6 +122,7 @@ TEST(CheckCli, AFailedTablePartLeavesTheOtherPartsReported)
         {fixtures + "/dbf/no_mdx/other.dbf", "Index does not exist. Index: UNO."},
         {fixtures + "/dbf/truncated_mdx/OTHER.DBF", "Index file is damaged: "},
         {fixtures + "/restore_table/no_group/other.dbf", "OtherTable: Field 'GROUP' not found."},
+        {fixtures + "/restore_table/foreign_index/other.dbf", "Index file is damaged: tag UNO gives the key "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
