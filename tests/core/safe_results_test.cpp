@@ -70,15 +70,23 @@ const Repair kRepairs[] = {
      }},
 };
 
+// The inputs of every repair in the folder: the large IMAGE (whose name is
+// returned), the backup and the old STRUCT.
+std::string WriteInputs(const TempDir& dir)
+{
+    WriteBytes(dir / "image", LargeImage());
+    WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
+    WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+    return dir / "image";
+}
+
 // The number of blocks a repair writes out on the large IMAGE.
 int WritesOfAWholeRun(const Repair& repair)
 {
     TempDir dir;
-    WriteBytes(dir / "image", LargeImage());
-    WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
-    WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+    const std::string image = WriteInputs(dir);
     FaultyCalls calls;
-    repair.run(dir, dir / "image");
+    repair.run(dir, image);
     return calls.CountOf(Call::Write);
 }
 
@@ -339,10 +347,7 @@ TEST(SafeResults, WhatIsNoRegularFileAtTheResultsNameIsNeverWrittenThrough)
         for (const PlantedEntry& entry : kPlantedEntries) {
             SCOPED_TRACE(std::string(repair.name) + ", " + entry.name);
             TempDir dir;
-            const std::string image = dir / "image";
-            WriteBytes(image, LargeImage());
-            WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
-            WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+            const std::string image = WriteInputs(dir);
             const std::string output = repair.outputName(image);
             std::error_code error;
             if (!entry.plant(dir, output) || !fs::exists(fs::symlink_status(sys::FileSystemPath(output), error))) {
@@ -446,10 +451,7 @@ TEST(SafeResults, TheTemporaryFileIsTheOwnersAloneUntilItIsWhole)
     for (const Repair& repair : kRepairs) {
         SCOPED_TRACE(repair.name);
         TempDir dir;
-        const std::string image = dir / "image";
-        WriteBytes(image, LargeImage());
-        WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
-        WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+        const std::string image = WriteInputs(dir);
         FaultyCalls calls;
         int writesSeen = 0;
         calls.BeforeWrite([&](sys::Handle) {
@@ -526,10 +528,7 @@ TEST(SafeResults, AReplacedResultKeepsItsAccessRights)
         for (const auto rights : {fs::perms(0600), fs::perms(0640), fs::perms(0664)}) {
             SCOPED_TRACE(std::string(repair.name) + ", rights " + std::to_string(static_cast<int>(rights)));
             TempDir dir;
-            const std::string image = dir / "image";
-            WriteBytes(image, LargeImage());
-            WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
-            WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+            const std::string image = WriteInputs(dir);
             const std::string output = repair.outputName(image);
             WriteBytes(output, "earlier result\r\n");
             fs::permissions(output, rights);
