@@ -248,7 +248,7 @@ TEST(SafeResults, AnIdentityThatCannotBeTakenRefusesTheRun)
     WriteBytes(dir / "image", "1 ; u ; A\r\n");
     WriteBytes(dir / "struct.new", "\tA\r\n");
     FaultyCalls calls;
-    calls.FailAt(Call::IdentifyPath, 1, testing::kIoFailure);
+    calls.FailAt(Call::Stat, 1, testing::kIoFailure);
     try {
         RebuildStruct(dir / "image", dir.Path().string() + "/./struct.new", nullptr);
         ADD_FAILURE() << "no error";
@@ -414,9 +414,9 @@ TEST(SafeResults, ADeviceNamedAsAResultIsRefused)
     // Nothing there when looked at; the device by the time it is opened.
     struct SwappedCalls : FaultyCalls {
         std::string device;
-        sys::Handle Open(const char* path, int flags, mode_t mode) override
+        sys::Handle Open(const char* path, sys::OpenMode mode) override
         {
-            return FaultyCalls::Open((flags & O_WRONLY) ? device.c_str() : path, flags, mode);
+            return FaultyCalls::Open(mode == sys::OpenMode::Write ? device.c_str() : path, mode);
         }
     } calls;
     calls.device = device;
