@@ -32,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Call;
 using testing::FaultyCalls;
+using testing::FileSystemPath;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::TemporaryFilesIn;
@@ -161,6 +162,57 @@ TEST(SafeResults, AFailedRunLeavesTheResultsNameAsItWas)
                 if (!point.imageBytes.empty()) {
                     EXPECT_EQ(ReadBytes(image), point.imageBytes);
                 }
+            }
+        }
+    }
+}
+
+// A close that fails, whichever file it closes: the run either fails with
+// the result's name as it was, or ends whole; it never reports a failure
+// once the result is in place.
+TEST(SafeResults, AFailedCloseNeverFollowsAReplacedResult)
+{
+    for (const Repair& repair : kRepairs) {
+        int closes = 0;
+        {
+            TempDir dir;
+            WriteBytes(dir / "image", LargeImage());
+            WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
+            WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+            WriteBytes(repair.outputName(dir / "image"), "earlier result\r\n");  // held, then closed too
+            FaultyCalls calls;
+            repair.run(dir, dir / "image");
+            closes = calls.CountOf(Call::Close);
+        }
+        ASSERT_GE(closes, 2) << repair.name;
+        for (int nth = 1; nth <= closes; ++nth) {
+            for (const bool earlier : {false, true}) {
+                SCOPED_TRACE(std::string(repair.name) + ", close " + std::to_string(nth) +
+                             (earlier ? ", earlier result" : ""));
+                TempDir dir;
+                const std::string image = dir / "image";
+                const std::string output = repair.outputName(image);
+                WriteBytes(image, LargeImage());
+                WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
+                WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+                if (earlier) WriteBytes(output, "earlier result\r\n");
+                bool failed = false;
+                try {
+                    FaultyCalls calls;
+                    calls.FailAt(Call::Close, nth, testing::kIoFailure);
+                    repair.run(dir, image);
+                } catch (const Exception& error) {
+                    failed = true;
+                    EXPECT_EQ(error.Message(), kIoFailureMessage);
+                }
+                if (!failed) {
+                    EXPECT_NE(ReadBytes(output), "earlier result\r\n");
+                } else if (earlier) {
+                    EXPECT_EQ(ReadBytes(output), "earlier result\r\n");
+                } else {
+                    EXPECT_FALSE(fs::exists(output));
+                }
+                EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
             }
         }
     }
@@ -300,7 +352,7 @@ struct PlantedEntry {
 #ifdef _WIN32
 bool SymbolicLink(const std::string& target, const std::string& at)
 {
-    return CreateSymbolicLinkW(sys::FileSystemPath(at).c_str(), sys::FileSystemPath(target).c_str(),
+    return CreateSymbolicLinkW(FileSystemPath(at).c_str(), FileSystemPath(target).c_str(),
                                SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
 }
 #else
@@ -335,7 +387,7 @@ const PlantedEntry kPlantedEntries[] = {
 std::string EntryState(const std::string& at)
 {
     std::error_code error;
-    const fs::path path = sys::FileSystemPath(at);
+    const fs::path path = FileSystemPath(at);
     const auto status = fs::symlink_status(path, error);
     if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path, error).string();
     return "kind " + std::to_string(static_cast<int>(status.type()));
@@ -350,7 +402,7 @@ TEST(SafeResults, WhatIsNoRegularFileAtTheResultsNameIsNeverWrittenThrough)
             const std::string image = WriteInputs(dir);
             const std::string output = repair.outputName(image);
             std::error_code error;
-            if (!entry.plant(dir, output) || !fs::exists(fs::symlink_status(sys::FileSystemPath(output), error))) {
+            if (!entry.plant(dir, output) || !fs::exists(fs::symlink_status(FileSystemPath(output), error))) {
 #ifdef _WIN32
                 continue;  // links take a privilege on Windows; Wine reports them made and makes none
 #else
@@ -383,7 +435,7 @@ TEST(SafeResults, WhatIsNoRegularFileAtTheResultsNameIsNeverWrittenThrough)
             }
 #endif
             if (!entry.refused) {
-                EXPECT_FALSE(fs::is_symlink(sys::FileSystemPath(output)));
+                EXPECT_FALSE(fs::is_symlink(FileSystemPath(output)));
                 EXPECT_NE(ReadBytes(output), "target\r\n");
                 EXPECT_EQ(ReadBytes(dir / "target"), "target\r\n");
             }
