@@ -11,7 +11,7 @@
 // removes it, so NAME keeps what it held before the run. While the run writes,
 // NAME stays held as an open output is: an earlier result is kept open under
 // an exclusive lock, and a name with nothing behind it yet is known to this
-// process as taken.
+// process as taken. (Those steps of a result: linefile_result.cpp.)
 
 #include <cstdint>
 #include <initializer_list>
