@@ -13,8 +13,9 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   fpc
   xvfb xauth imagemagick desktop-file-utils
+  xdotool                          # the Windows install check finds the windows with it
   clang dpkg-dev lintian help2man
-  fonts-dejavu-core
+  fonts-dejavu-core                # the Windows window tests' font (scripts/wine-fonts.sh)
   nsis zip unzip locales
 )
 
