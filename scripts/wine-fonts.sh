@@ -7,7 +7,8 @@
 # changes with them. With DejaVu Sans, "MS Sans Serif" of 8 points is 13
 # pixels high at 96 pixels per inch.
 #
-#   WINEPREFIX=... scripts/wine-fonts.sh      (the prefix booted already)
+#   WINEPREFIX=... scripts/wine-fonts.sh      (the prefix booted already;
+#                                            WINE may name the Wine loader)
 set -euo pipefail
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 [ -f "$font" ] || { echo "$font not found (package fonts-dejavu-core): run scripts/setup.sh" >&2; exit 1; }
@@ -21,5 +22,5 @@ file=$WINEPREFIX/tarvel-fonts.reg
     printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
     for face in "${faces[@]}"; do printf '"%s"="DejaVu Sans"\r\n' "$face"; done
 } >"$file"
-wine reg import "Z:${file//\//\\}" </dev/null >/dev/null 2>&1 ||
+"${WINE:-wine}" reg import "Z:${file//\//\\}" </dev/null >/dev/null 2>&1 ||
     { echo "wine reg import of $file failed" >&2; exit 1; }
