@@ -289,8 +289,9 @@ void TControl::SetBounds(const TRect& design)
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
-    SetWindowPos(window, nullptr, Scaled(design.Left), Scaled(design.Top), Scaled(design.Width),
-                 Scaled(design.Height) + native_->HeightBelow(), SWP_NOZORDER | SWP_NOACTIVATE);
+    const int width = Scaled(design.Width);
+    const int height = native_->WindowHeight(width, Scaled(design.Height));
+    SetWindowPos(window, nullptr, Scaled(design.Left), Scaled(design.Top), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TControl::SetFont(const TFont& font)

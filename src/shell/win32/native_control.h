@@ -32,9 +32,14 @@ public:
     // The control of a window handle, or null for a window that is none of ours.
     static NativeControl* Of(HWND handle);
 
-    // How much taller than its design height the window is (a drop-down
-    // list's rows below its field).
-    virtual int HeightBelow() const { return 0; }
+    // The height to give the control's window of this width whose design
+    // height, at the window's scale, is scaledHeight (a drop-down list's
+    // window holds its rows below its field too).
+    virtual int WindowHeight(int width, int scaledHeight)
+    {
+        (void)width;
+        return scaledHeight;
+    }
 
     HFONT font = nullptr;
     COLORREF textColour = 0;
