@@ -12,10 +12,11 @@
 #    installer puts in place, and its CLI runs from an unpacked copy.
 # Needs an X display for the window (run it under xvfb-run).
 #
-#   check_windows.sh BUILD_DIR SOURCE_DIR VERSION
+#   check_windows.sh BUILD_DIR SOURCE_DIR VERSION EDITION
+# EDITION is win64 or win32; the prefix is a Windows of that architecture.
 # WINE may name the Wine loader of the programs' architecture (default: wine).
 set -euo pipefail
-build=$1 source=$2 version=$3
+build=$1 source=$2 version=$3 edition=$4
 . "$(dirname "$0")/common.sh"
 
 wine=${WINE:-wine}
@@ -23,13 +24,13 @@ command -v "$wine" >/dev/null || { echo "$wine not found, skipped"; exit 77; }
 
 name="Ремонт данных Тарвела"
 caption="$name v${version%.*}"
-package=tarvel-repair-$version-win64
+package=tarvel-repair-$version-$edition
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\tarvel-repair'
 listed=$build/packaged-files.txt
 [ -s "$listed" ] || fail "$listed is missing"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tarvel-windows.XXXXXX")
-export WINEPREFIX=$scratch/wine HOME=$scratch/home WINEDEBUG=-all WINEARCH=win64
+export WINEPREFIX=$scratch/wine HOME=$scratch/home WINEDEBUG=-all WINEARCH=$edition
 # No menu entries or Mono/Gecko prompts on the host from inside the test.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export LC_ALL=C.UTF-8
@@ -139,11 +140,12 @@ check_window() {
 }
 
 # registry_entry ROOT: the uninstall entry under HKLM or HKCU as text, empty
-# when there is none. The list of installed programs reads the registry's
-# 64-bit view, as a 32-bit reg.exe does only when told so.
+# when there is none, read in the registry view of the programs' architecture
+# (where the list of installed programs looks for them; a 32-bit reg.exe
+# reads the 64-bit view only when told so).
 registry_entry() {
     rm -f "$scratch/entry.reg"
-    run_wine reg export "$1\\$uninstall_key" 'Z:'"${scratch//\//\\}"'\entry.reg' /y /reg:64 || return 0
+    run_wine reg export "$1\\$uninstall_key" 'Z:'"${scratch//\//\\}"'\entry.reg' /y "/reg:${edition#win}" || return 0
     iconv -f UTF-16 -t UTF-8 "$scratch/entry.reg" | tr -d '\r'
 }
 
@@ -165,16 +167,18 @@ ru_RU.UTF-8|Установка $name
 en_US.UTF-8|$name Setup
 EOF
 
-# Install modes: the folder given with /D (with blanks and Cyrillic letters,
-# as in Russian user names), where the Start menu entry and the uninstall
+# Install modes: the folder, given with /D (with blanks and Cyrillic letters,
+# as in Russian user names) or the mode's own (Program Files of the
+# programs' architecture), where the Start menu entry and the uninstall
 # entry belong, and a file of the user's left in the folder before the
 # uninstaller runs (it must stay, and so must the folder then).
 programs=$(grep -x 'tarvel-repair.exe' "$listed" || true)
-while IFS='|' read -r mode folder start_menu root other_root user_file; do
+while IFS='|' read -r mode how folder start_menu root other_root user_file; do
     dir=$(unix_path "$folder")
     # cmd's start passes the line as it stands (NSIS wants /D= last and
     # unquoted) and waits for the installer.
-    run_wine cmd /c "start /wait \"\" \"Z:${setup//\//\\}\" /S /$mode /D=$folder" ||
+    given=$([ "$how" = given ] && echo " /D=$folder" || true)
+    run_wine cmd /c "start /wait \"\" \"Z:${setup//\//\\}\" /S /$mode$given" ||
         { show_log; fail "$mode: the installer failed"; }
     [ -d "$dir" ] || fail "$mode: nothing installed in $folder"
     diff <(sorted_list; echo uninstall.exe) <(files_in "$dir" | LC_ALL=C sort) ||
@@ -217,8 +221,8 @@ while IFS='|' read -r mode folder start_menu root other_root user_file; do
     [ -z "$(registry_entry "$root")" ] || fail "$mode: the uninstall entry is still there"
     echo "$mode: installed, run and uninstalled in order"
 done <<'EOF'
-AllUsers|C:\Program Files\Tarvel Repair|ProgramData/Microsoft/Windows/Start Menu/Programs|HKLM|HKCU|
-CurrentUser|C:\users\Иван Петров\Мои программы\Tarvel Repair|users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs|HKCU|HKLM|мой список.txt
+AllUsers|default|C:\Program Files\Tarvel Repair|ProgramData/Microsoft/Windows/Start Menu/Programs|HKLM|HKCU|
+CurrentUser|given|C:\users\Иван Петров\Мои программы\Tarvel Repair|users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs|HKCU|HKLM|мой список.txt
 EOF
 
 # The portable copy runs where it was unpacked.
