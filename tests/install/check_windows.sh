@@ -167,6 +167,22 @@ ru_RU.UTF-8|Установка $name
 en_US.UTF-8|$name Setup
 EOF
 
+# The 64-bit edition's installer on a 32-bit Windows: it says which installer
+# serves there (its box answered by itself in silent mode) and ends with the
+# script's abort, exit code 2, having installed nothing.
+if [ "$edition" = win64 ]; then
+    (
+        export WINEPREFIX=$scratch/wine32 WINEARCH=win32
+        trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+        wine wineboot -i </dev/null >>"$log" 2>&1 || { show_log; fail "wineboot of a 32-bit prefix failed"; }
+        status=0
+        wine "$setup" /S /AllUsers </dev/null >>"$log" 2>&1 || status=$?
+        [ "$status" -eq 2 ] || { show_log; fail "on a 32-bit Windows the installer ended with $status, not 2"; }
+        [ ! -e "$WINEPREFIX/drive_c/Program Files/Tarvel Repair" ] || fail "on a 32-bit Windows the installer installed"
+    )
+    echo "the 64-bit edition's installer refuses a 32-bit Windows"
+fi
+
 # Install modes: the folder, given with /D (with blanks and Cyrillic letters,
 # as in Russian user names) or the mode's own (Program Files of the
 # programs' architecture), where the Start menu entry and the uninstall
