@@ -61,6 +61,8 @@ setup=$scratch/pkg/$package-setup.exe archive=$scratch/pkg/$package.zip
 [ -f "$archive" ] || fail "cpack made no $package.zip: $(ls "$scratch/pkg")"
 
 run_wine wineboot -i || { show_log; fail "wineboot failed"; }
+# A 32-bit Windows as the oldest PCs have it: Windows 7.
+[ "$edition" = win64 ] || run_wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f || fail "cannot make the prefix a Windows 7"
 wine_user=$(ls "$drive_c/users" | grep -v -x Public | head -n 1)
 [ -n "$wine_user" ] || fail "the Wine prefix has no user folder"
 
