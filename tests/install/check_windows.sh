@@ -21,6 +21,7 @@ build=$1 source=$2 version=$3 edition=$4
 
 wine=${WINE:-wine}
 command -v "$wine" >/dev/null || { echo "$wine not found, skipped"; exit 77; }
+need xdotool cpack makensis unzip strings iconv localedef
 
 name="Ремонт данных Тарвела"
 caption="$name v${version%.*}"
@@ -61,6 +62,7 @@ setup=$scratch/pkg/$package-setup.exe archive=$scratch/pkg/$package.zip
 [ -f "$archive" ] || fail "cpack made no $package.zip: $(ls "$scratch/pkg")"
 
 run_wine wineboot -i || { show_log; fail "wineboot failed"; }
+WINE=$wine bash "$source/scripts/wine-fonts.sh" || fail "the Wine prefix's fonts could not be set"
 # A 32-bit Windows as the oldest PCs have it: Windows 7.
 [ "$edition" = win64 ] || run_wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f || fail "cannot make the prefix a Windows 7"
 wine_user=$(ls "$drive_c/users" | grep -v -x Public | head -n 1)
