@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/errors.h"
 #include "data/linefile.h"
 #include "data/syscalls.h"
 
@@ -55,10 +56,16 @@ public:
     using WrittenLineHook = std::function<void(std::string_view line)>;
     explicit DiscardedOutput(WrittenLineHook lineWritten) : lineWritten_(std::move(lineWritten)) {}
 
-    void Create(const std::string& name) override { identity_ = IdentityOfName(name); }
+    void Create(const std::string& name) override
+    {
+        name_ = name;
+        const FileConcerned concerned(name_);
+        identity_ = IdentityOfName(name);
+    }
     void RefuseAmongInputs(std::initializer_list<const LineFile*> inputs,
                            const std::vector<sys::FileId>& otherInputs) override
     {
+        const FileConcerned concerned(name_);
         RefuseResultAmongInputs(identity_, inputs, otherInputs);
     }
     void WriteLine(std::string_view line) override
@@ -69,6 +76,7 @@ public:
 
 private:
     WrittenLineHook lineWritten_;
+    std::string name_;
     std::optional<sys::FileId> identity_;
 };
 
