@@ -10,6 +10,8 @@
 set(CMAKE_INSTALL_BINDIR .)
 
 set(TARVEL_WINDOWS_NAME "Ремонт данных Тарвела")
+# The publisher, in the list of installed programs and the programs' properties.
+set(TARVEL_WINDOWS_PUBLISHER "Tarvel Repair Project")
 set(TARVEL_WINDOWS_FOLDER "Tarvel Repair")
 set(TARVEL_WINDOWS_GUIDE tarvel-repair-guide.html)
 
@@ -111,7 +113,7 @@ function(tarvel_windows_packaging)
   set(CPACK_GENERATOR NSIS ZIP)
   set(CPACK_PACKAGE_NAME tarvel-repair)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_PACKAGE_VENDOR "tarvel-repair developers")
+  set(CPACK_PACKAGE_VENDOR "${TARVEL_WINDOWS_PUBLISHER}")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Repairs the data files of the Tarvel inventory program")
   set(CPACK_PACKAGE_FILE_NAME tarvel-repair-${PROJECT_VERSION}-win64)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY "${TARVEL_WINDOWS_FOLDER}")
