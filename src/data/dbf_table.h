@@ -42,6 +42,8 @@ public:
     // tag order (their record numbers and keys), and every live record read
     // in file order, a large block at a time.
     size_t LiveCount() const { return records_.size(); }
+    // Records in the file, deleted ones included: record numbers go up to it.
+    uint32_t RecordCount() const { return layout_->RecordCount(); }
     uint32_t RecordNumberAt(size_t position) const { return records_[position]; }
     // The key of a position, blank-padded to the key field's width; only for
     // a searchable key.
