@@ -42,9 +42,9 @@ std::vector<TakenName> takenNames;
 std::optional<TakenName> TakenNameOf(const std::string& name, const LineFile* owner = nullptr)
 {
     const std::string folder = ExtractFilePath(name);
-    sys::FileId id;
-    if (sys::SystemCalls().IdentifyPath(folder.empty() ? "." : folder.c_str(), id) != 0) return std::nullopt;
-    return TakenName{id, name.substr(folder.size()), owner};
+    sys::FileInfo info;
+    if (sys::SystemCalls().Stat(folder.empty() ? "." : folder.c_str(), info) != 0) return std::nullopt;
+    return TakenName{info.id, name.substr(folder.size()), owner};
 }
 
 bool IsTaken(const std::string& name)
@@ -158,10 +158,9 @@ sys::Handle LineFile::OpenNamed(State state, bool& straight)
     sys::Calls& calls = sys::SystemCalls();
     const bool writing = state == State::Writing;
     // Writing opens an earlier result only to hold it: it is neither created
-    // nor emptied. O_NONBLOCK for the open alone: a FIFO with nobody at its
-    // other end would make it wait for ever. Reads and writes wait as usual.
-    const int flags = (writing ? O_WRONLY : O_RDONLY) | O_NONBLOCK;
-    const sys::Handle fd = calls.Open(name_.c_str(), flags, 0);
+    // nor emptied. The open does not wait (a FIFO with nobody at its other
+    // end would make it wait for ever); reads and writes wait as usual.
+    const sys::Handle fd = calls.Open(name_.c_str(), writing ? sys::OpenMode::Write : sys::OpenMode::Read);
     if (fd == sys::kNoHandle) {
         const int err = sys::LastFailure();
         if (sys::IsNoSuchFile(err) && IsTaken(name_)) throw EInOutError(kSharingViolation);
@@ -173,11 +172,9 @@ sys::Handle LineFile::OpenNamed(State state, bool& straight)
         calls.Close(fd);
         throw EInOutError(code);
     };
-    struct stat info {};
-    sys::FileId id;
-    if (calls.MakeBlocking(fd) != 0 || calls.FileStat(fd, &info) != 0 || calls.Identify(fd, id) != 0)
-        fail(sys::InOutCode(sys::LastFailure()));
-    if (S_ISDIR(info.st_mode)) fail(kAccessDenied);  // a folder read as a file
+    sys::FileInfo info;
+    if (calls.MakeBlocking(fd) != 0 || calls.FileStat(fd, info) != 0) fail(sys::InOutCode(sys::LastFailure()));
+    if (info.kind == sys::FileKind::Folder) fail(kAccessDenied);  // a folder read as a file
     // "Shared with readers only": readers share a lock, a writer holds it alone.
     if (calls.Lock(fd, writing ? sys::LockKind::Exclusive : sys::LockKind::Shared) != 0) {
         const int err = sys::LastFailure();
@@ -185,8 +182,8 @@ sys::Handle LineFile::OpenNamed(State state, bool& straight)
         if (!sys::LocksUnsupported(err)) fail(sys::InOutCode(err));
         // A file system without such locks: go on unguarded, as there is nothing to honour.
     }
-    identity_ = id;
-    straight = !S_ISREG(info.st_mode);
+    identity_ = info.id;
+    straight = info.kind != sys::FileKind::Regular;
     return fd;
 }
 
@@ -286,7 +283,7 @@ void LineFile::WriteLine(std::string_view text)
 void LineFile::Seek(int32_t position)
 {
     if (state_ != State::Reading) throw EInOutError(kNotOpenForReading);
-    if (sys::SystemCalls().Seek(fd_, position, SEEK_SET) < 0) FailWith(sys::LastFailure());
+    if (sys::SystemCalls().Seek(fd_, position, sys::SeekFrom::Start) < 0) FailWith(sys::LastFailure());
     ResetBuffer();  // the end mark goes with the buffer: the file is read again
 }
 
@@ -347,7 +344,7 @@ void LineFile::DropResult() noexcept
 
 bool LineFile::Refill()
 {
-    const ssize_t count = sys::SystemCalls().Read(fd_, buffer_.get(), kBufferSize);
+    const sys::ByteCount count = sys::SystemCalls().Read(fd_, buffer_.get(), kBufferSize);
     if (count < 0 && !sys::IsBrokenPipe(sys::LastFailure())) FailWith(sys::LastFailure());  // a broken pipe is the end
     pos_ = 0;
     end_ = count > 0 ? static_cast<size_t>(count) : 0;
@@ -372,7 +369,7 @@ void LineFile::FlushBuffer()
 {
     size_t written = 0;
     while (written < pos_) {
-        const ssize_t count = sys::SystemCalls().Write(fd_, buffer_.get() + written, pos_ - written);
+        const sys::ByteCount count = sys::SystemCalls().Write(fd_, buffer_.get() + written, pos_ - written);
         if (count <= 0) {
             const int err = count < 0 ? sys::LastFailure() : sys::WriteRefusedFailure();
             // Keep what did not go out, so that nothing is written twice.
@@ -419,8 +416,8 @@ void RefuseResultAmongInputs(const LineFile& result, std::initializer_list<const
 
 std::optional<sys::FileId> IdentityOfName(const std::string& name)
 {
-    sys::FileId id;
-    if (sys::SystemCalls().IdentifyPath(name.c_str(), id) == 0) return id;
+    sys::FileInfo info;
+    if (sys::SystemCalls().Stat(name.c_str(), info) == 0) return info.id;
     const int err = sys::LastFailure();
     if (sys::IsMissingFile(err)) return std::nullopt;
     throw EInOutError(sys::InOutCode(err));

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <new>
 #include <string_view>
-#include <system_error>
 #include <unordered_map>
 #include <vector>
 
 #include "data/bytestrings.h"
 #include "data/errors.h"
 #include "data/linefile.h"
+#include "data/syscalls.h"
 #include "data/table.h"
 #include "repairs/rebuild_struct.h"
 #include "repairs/repair_output.h"
@@ -340,21 +339,18 @@ bool CheckReport::AnyFailed() const
 
 std::string FindStructBeside(const std::string& imageName)
 {
-    namespace fs = std::filesystem;
     const std::string folderName = ExtractFilePath(imageName);
-    const fs::path folder = folderName.empty() ? fs::path(".") : fs::path(folderName);
+    std::vector<sys::FolderEntry> entries;
+    if (sys::SystemCalls().ListFolder(folderName.c_str(), entries) != 0) return "";
     std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        std::string name = entry->path().filename().string();
-        std::string lower = name;
+    for (auto& entry : entries) {
+        std::string lower = entry.name;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
         if (lower != "struct" && lower.rfind("struct.", 0) != 0) continue;
-        if (lower == "struct.new" || IsTemporaryResultName(name)) continue;
-        std::error_code typeError;
-        if (!entry->is_regular_file(typeError)) continue;
-        names.push_back(std::move(name));
+        if (lower == "struct.new" || IsTemporaryResultName(entry.name)) continue;
+        if (entry.kind != sys::FileKind::Regular) continue;
+        names.push_back(std::move(entry.name));
     }
     if (names.empty()) return "";
     return folderName + *std::min_element(names.begin(), names.end());

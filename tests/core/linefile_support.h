@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "data/syscalls.h"
 #include "temp_files.h"
@@ -37,8 +38,8 @@ constexpr int kAccessRefused = EROFS;
 #endif
 
 enum class Call {
-    Open, Read, Write, Seek, Close, Stat, FileStat, Lock,
-    CreateNew, FlushToDisk, Rename, Remove, Identify, IdentifyPath, Count
+    Open, Read, Write, Seek, Close, Stat, FileStat, ListFolder, AbsoluteName, Lock,
+    CreateNew, FlushToDisk, Rename, Remove, Count
 };
 
 // The real calls, counted; a call can be made to fail with a code (errno;
@@ -61,26 +62,26 @@ public:
     void LimitWrites(size_t bytes) { writeLimit_ = bytes; }
     int CountOf(Call call) const { return counts_[Index(call)]; }
 
-    sys::Handle Open(const char* path, int flags, mode_t mode) override
+    sys::Handle Open(const char* path, sys::OpenMode mode) override
     {
         if (Next(Call::Open)) return sys::kNoHandle;
-        const sys::Handle fd = Calls::Open(path, flags, mode);
+        const sys::Handle fd = Calls::Open(path, mode);
         if (!readPath_.empty() && readPath_ == path) readFd_ = fd;
         return fd;
     }
-    ssize_t Read(sys::Handle fd, void* buffer, size_t count) override
+    sys::ByteCount Read(sys::Handle fd, void* buffer, size_t count) override
     {
         if (!readPath_.empty() && fd != readFd_) return Calls::Read(fd, buffer, count);
         return Next(Call::Read) ? -1 : Calls::Read(fd, buffer, count);
     }
-    ssize_t Write(sys::Handle fd, const void* buffer, size_t count) override
+    sys::ByteCount Write(sys::Handle fd, const void* buffer, size_t count) override
     {
         if (Next(Call::Write)) return -1;
         return Calls::Write(fd, buffer, writeLimit_ ? std::min(count, writeLimit_) : count);
     }
-    off_t Seek(sys::Handle fd, off_t offset, int whence) override
+    sys::Offset Seek(sys::Handle fd, sys::Offset offset, sys::SeekFrom from) override
     {
-        return Next(Call::Seek) ? -1 : Calls::Seek(fd, offset, whence);
+        return Next(Call::Seek) ? -1 : Calls::Seek(fd, offset, from);
     }
     int Close(sys::Handle fd) override
     {
@@ -89,13 +90,21 @@ public:
         if (fail) sys::SetLastFailure(failures_[Index(Call::Close)].err);
         return fail ? -1 : result;
     }
-    int Stat(const char* path, struct stat* info) override
+    int Stat(const char* path, sys::FileInfo& info) override
     {
         return Next(Call::Stat) ? -1 : Calls::Stat(path, info);
     }
-    int FileStat(sys::Handle fd, struct stat* info) override
+    int FileStat(sys::Handle fd, sys::FileInfo& info) override
     {
         return Next(Call::FileStat) ? -1 : Calls::FileStat(fd, info);
+    }
+    int ListFolder(const char* folder, std::vector<sys::FolderEntry>& entries) override
+    {
+        return Next(Call::ListFolder) ? -1 : Calls::ListFolder(folder, entries);
+    }
+    int AbsoluteName(const char* path, std::string& absolute) override
+    {
+        return Next(Call::AbsoluteName) ? -1 : Calls::AbsoluteName(path, absolute);
     }
     int Lock(sys::Handle fd, sys::LockKind kind) override
     {
@@ -115,11 +124,6 @@ public:
         return Next(Call::Rename) ? -1 : Calls::Rename(from, to, mode);
     }
     int Remove(const char* path) override { return Next(Call::Remove) ? -1 : Calls::Remove(path); }
-    int Identify(sys::Handle fd, sys::FileId& id) override { return Next(Call::Identify) ? -1 : Calls::Identify(fd, id); }
-    int IdentifyPath(const char* path, sys::FileId& id) override
-    {
-        return Next(Call::IdentifyPath) ? -1 : Calls::IdentifyPath(path, id);
-    }
 
 private:
     struct Failure {

@@ -232,7 +232,7 @@ TEST(SafeResults, AnIdentityThatCannotBeTakenRefusesTheRun)
     WriteBytes(dir / "image", "1 ; u ; A\r\n");
     WriteBytes(dir / "struct.new", "\tA\r\n");
     FaultyCalls calls;
-    calls.FailAt(Call::IdentifyPath, 1, testing::kIoFailure);
+    calls.FailAt(Call::Stat, 1, testing::kIoFailure);
     try {
         RebuildStruct(dir / "image", dir.Path().string() + "/./struct.new", nullptr);
         ADD_FAILURE() << "no error";
