@@ -19,6 +19,13 @@ constexpr uint64_t kMaxFileSize = UINT32_MAX;
 
 std::string SystemText(int failure) { return sys::FailureText(failure) + "."; }
 
+// A name of a base name's length followed by ".mdx" in any letter case.
+bool HasIndexExtension(const std::string& name, size_t baseSize)
+{
+    return name.size() == baseSize + 4 && SameName(name.substr(baseSize), ".mdx");
+}
+
+#ifndef _WIN32
 bool IsRegularFile(const std::string& path)
 {
     sys::FileInfo info;
@@ -35,7 +42,7 @@ std::vector<sys::FolderEntry> IndexNamesIn(const std::string& folder, const std:
     std::vector<sys::FolderEntry> exact, loose;
     for (auto& entry : entries) {
         const std::string& name = entry.name;
-        if (name.size() != base.size() + 4 || !SameName(name.substr(base.size()), ".mdx")) continue;
+        if (!HasIndexExtension(name, base.size())) continue;
         if (name.compare(0, base.size(), base) == 0) exact.push_back(std::move(entry));
         else if (SameName(name.substr(0, base.size()), base)) loose.push_back(std::move(entry));
     }
@@ -45,6 +52,7 @@ std::vector<sys::FolderEntry> IndexNamesIn(const std::string& folder, const std:
     exact.insert(exact.end(), std::make_move_iterator(loose.begin()), std::make_move_iterator(loose.end()));
     return exact;
 }
+#endif
 
 }  // namespace
 
@@ -135,11 +143,20 @@ std::optional<std::string> FindProductionIndex(const std::string& tablePath)
     const std::string base = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
 
 #ifdef _WIN32
-    // The file system ignores letter case: the name is told as the folder spells it.
+    // The file system ignores letter case: the name is told as the folder
+    // spells it, by the file's identity.
     const std::string index = folder + base + ".mdx";
-    if (!IsRegularFile(index)) return std::nullopt;
-    for (const auto& entry : IndexNamesIn(folder, base))
-        if (SameName(entry.name, base + ".mdx")) return folder + entry.name;
+    sys::FileInfo wanted;
+    if (sys::SystemCalls().Stat(index.c_str(), wanted) != 0 || wanted.kind != sys::FileKind::Regular)
+        return std::nullopt;
+    std::vector<sys::FolderEntry> entries;
+    if (sys::SystemCalls().ListFolder(folder.c_str(), entries) != 0) return index;
+    for (const auto& entry : entries) {
+        if (entry.kind != sys::FileKind::Regular || !HasIndexExtension(entry.name, base.size())) continue;
+        sys::FileInfo info;
+        if (sys::SystemCalls().Stat((folder + entry.name).c_str(), info) == 0 && info.id == wanted.id)
+            return folder + entry.name;
+    }
     return index;
 #else
     for (const char* ext : {".mdx", ".MDX"})

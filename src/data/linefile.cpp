@@ -34,12 +34,12 @@ bool standardHandlesAvailable = true;
 struct TakenName {
     sys::FileId folder;
     std::string fileName;
-    const LineFile* owner = nullptr;
+    const void* owner = nullptr;  // the line file or TakenResultName that took it
     bool SameName(const TakenName& other) const { return folder == other.folder && fileName == other.fileName; }
 };
 std::vector<TakenName> takenNames;
 
-std::optional<TakenName> TakenNameOf(const std::string& name, const LineFile* owner = nullptr)
+std::optional<TakenName> TakenNameOf(const std::string& name, const void* owner = nullptr)
 {
     const std::string folder = ExtractFilePath(name);
     sys::FileInfo info;
@@ -56,7 +56,7 @@ bool IsTaken(const std::string& name)
 }
 
 // Allocates nothing, so that it can run while memory is short.
-void ReleaseTakenNames(const LineFile* owner) noexcept
+void ReleaseTakenNames(const void* owner) noexcept
 {
     takenNames.erase(std::remove_if(takenNames.begin(), takenNames.end(),
                                     [owner](const TakenName& taken) { return taken.owner == owner; }),
@@ -413,6 +413,13 @@ void RefuseResultAmongInputs(const LineFile& result, std::initializer_list<const
 {
     RefuseResultAmongInputs(result.Identity(), inputs, otherInputs);
 }
+
+TakenResultName::TakenResultName(const std::string& name)
+{
+    if (auto key = TakenNameOf(name, this)) takenNames.push_back(std::move(*key));
+}
+
+TakenResultName::~TakenResultName() { ReleaseTakenNames(this); }
 
 std::optional<sys::FileId> IdentityOfName(const std::string& name)
 {

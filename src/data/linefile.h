@@ -107,6 +107,17 @@ void RefuseResultAmongInputs(const LineFile& result, std::initializer_list<const
 void RefuseResultAmongInputs(const std::optional<sys::FileId>& result, std::initializer_list<const LineFile*> inputs,
                              const std::vector<sys::FileId>& otherInputs = {});
 
+// A result's name kept as taken by a run that writes no file (the check),
+// while the name has nothing behind it: a line file opening the name meets
+// the sharing violation (I/O error 32), as while a real run writes its result.
+class TakenResultName {
+public:
+    explicit TakenResultName(const std::string& name);
+    ~TakenResultName();
+    TakenResultName(const TakenResultName&) = delete;
+    TakenResultName& operator=(const TakenResultName&) = delete;
+};
+
 // The file a name leads to (links followed); nothing when there is none.
 // Any other failure raises the I/O error: without it files cannot be told apart.
 std::optional<sys::FileId> IdentityOfName(const std::string& name);

@@ -290,8 +290,6 @@ int WriteRefusedFailure() { return EIO; }
 
 std::string FailureText(int errnoValue) { return std::strerror(errnoValue); }
 
-std::filesystem::path FileSystemPath(std::string_view name) { return std::filesystem::path(name); }
-
 }  // namespace tarvel::sys
 
 #endif  // !_WIN32

@@ -1,7 +1,8 @@
 #pragma once
-// The seam between the data layer and the operating system. Every system call
-// of the line-file and table layers goes through SystemCalls() so that a test
-// can put a replacement in place and make any call fail with any code. The
+// The seam between the program and the operating system's files. Every file
+// question and call of the line-file and table layers, the repairs and the
+// windows' file-name fields goes through SystemCalls() so that a test can put
+// a replacement in place and make any call fail with any code. The
 // calls keep the POSIX convention on both systems: -1 (or a negative count)
 // on failure, with the failure's code in LastFailure(): errno on POSIX, the
 // system's own error code (GetLastError) on Windows.
@@ -12,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -172,8 +172,5 @@ bool IsBrokenPipe(int failure);
 int WriteRefusedFailure();
 // The system's text for a failure, in English where the system has it.
 std::string FailureText(int failure);
-
-// The path object of a UTF-8 file name, for std::filesystem (the tests' helpers).
-std::filesystem::path FileSystemPath(std::string_view name);
 
 }  // namespace tarvel::sys

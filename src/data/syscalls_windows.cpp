@@ -291,11 +291,6 @@ std::string FailureText(int failure)
     return result.empty() ? "system error " + std::to_string(failure) : result;
 }
 
-std::filesystem::path FileSystemPath(std::string_view name)
-{
-    return std::filesystem::path(WideFromUtf8(name));
-}
-
 }  // namespace tarvel::sys
 
 #endif  // _WIN32

@@ -181,12 +181,13 @@ int64_t LeadingTabs(std::string_view line)
 // file is kept, not raised, so that the rebuild itself still completes.
 class OutlineFollower {
 public:
+    // The file is opened at the first line, once the rebuild has taken its
+    // output's name, so that it meets what the rebuild's own reading would.
     explicit OutlineFollower(const std::string* structFile)
     {
         if (!structFile) return;
         comparing_ = true;
         file_.Bind(*structFile);
-        Guard([this] { file_.OpenRead(); });
     }
 
     void Written(std::string_view line)
@@ -195,6 +196,7 @@ public:
         figures_.levels = std::max(figures_.levels, LeadingTabs(line) + 1);
         if (!comparing_ || error_) return;
         Guard([&] {
+            OpenOnce();
             if (file_.Eof()) {
                 Differ(line, std::nullopt);
             } else {
@@ -209,6 +211,7 @@ public:
     {
         if (!comparing_ || error_) return;
         Guard([this] {
+            OpenOnce();
             while (!file_.Eof()) {
                 file_.ReadLine(fileLine_);
                 Differ(std::nullopt, fileLine_);
@@ -235,6 +238,11 @@ public:
     }
 
 private:
+    void OpenOnce()
+    {
+        if (!file_.IsOpen()) file_.OpenRead();
+    }
+
     template <class Step>
     void Guard(Step step)
     {

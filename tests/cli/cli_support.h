@@ -62,7 +62,7 @@ inline std::wstring QuotedArgument(const std::wstring& arg)
 inline HANDLE InheritedFile(const std::string& name, DWORD access, DWORD creation)
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    return CreateFileW(sys::FileSystemPath(name).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+    return CreateFileW(testing::FileSystemPath(name).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                        creation, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 

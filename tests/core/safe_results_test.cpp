@@ -150,6 +150,57 @@ TEST(SafeResults, AFailedRunLeavesTheResultsNameAsItWas)
     }
 }
 
+// A close that fails, whichever file it closes: the run either fails with
+// the result's name as it was, or ends whole; it never reports a failure
+// once the result is in place.
+TEST(SafeResults, AFailedCloseNeverFollowsAReplacedResult)
+{
+    for (const Repair& repair : kRepairs) {
+        int closes = 0;
+        {
+            TempDir dir;
+            WriteBytes(dir / "image", LargeImage());
+            WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
+            WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+            WriteBytes(repair.outputName(dir / "image"), "earlier result\r\n");  // held, then closed too
+            FaultyCalls calls;
+            repair.run(dir, dir / "image");
+            closes = calls.CountOf(Call::Close);
+        }
+        ASSERT_GE(closes, 2) << repair.name;
+        for (int nth = 1; nth <= closes; ++nth) {
+            for (const bool earlier : {false, true}) {
+                SCOPED_TRACE(std::string(repair.name) + ", close " + std::to_string(nth) +
+                             (earlier ? ", earlier result" : ""));
+                TempDir dir;
+                const std::string image = dir / "image";
+                const std::string output = repair.outputName(image);
+                WriteBytes(image, LargeImage());
+                WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
+                WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+                if (earlier) WriteBytes(output, "earlier result\r\n");
+                bool failed = false;
+                try {
+                    FaultyCalls calls;
+                    calls.FailAt(Call::Close, nth, testing::kIoFailure);
+                    repair.run(dir, image);
+                } catch (const Exception& error) {
+                    failed = true;
+                    EXPECT_EQ(error.Message(), kIoFailureMessage);
+                }
+                if (!failed) {
+                    EXPECT_NE(ReadBytes(output), "earlier result\r\n");
+                } else if (earlier) {
+                    EXPECT_EQ(ReadBytes(output), "earlier result\r\n");
+                } else {
+                    EXPECT_FALSE(fs::exists(output));
+                }
+                EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+            }
+        }
+    }
+}
+
 // The result named as a link to the table's index: refused before a line is
 // written, the index and the link as they were. Without locks (a file system
 // that keeps none) the files' identity alone tells.
