@@ -1,6 +1,7 @@
 #include "data/dbf_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
 
@@ -46,11 +47,7 @@ void TableFile::CollectOrder(const std::string& indexPath, const std::string& in
 {
     // Held like the table, so that no result of a run can replace it meanwhile.
     indexFile_.emplace(indexPath, "Index file does not exist.");
-    // The records' deletion flags, read in file order before the tag's random order needs them.
-    std::vector<bool> deleted(size_t{layout_->RecordCount()} + 1, false);
-    ReadEveryRecord([&](uint32_t recordNumber, std::string_view record) {
-        deleted[recordNumber] = dbf::DbfFile::Deleted(record);
-    });
+    std::string tagName;
     {
         // The index is read whole while its keys are collected, then let go.
         const std::string index = indexFile_->ReadStart(indexFile_->Size());  // at most 4 GiB: 32-bit offsets
@@ -73,17 +70,93 @@ void TableFile::CollectOrder(const std::string& indexPath, const std::string& in
             records_.reserve(layout_->RecordCount());
             if (searchable_) keys_.reserve(size_t{layout_->RecordCount()} * keyLength_);
             mdx.ForEachKey(*tag, layout_->RecordCount(), [&](const dbf::LeafKey& key) {
-                if (deleted[key.recordNumber]) return;
                 records_.push_back(key.recordNumber);
                 if (searchable_) keys_.append(index, key.keyOffset, keyLength_);
             });
+            tagName = tag->name;
         } catch (const dbf::ShortFile&) {
             dbf::RaiseEngineError(dbf::kDamagedIndex, "Index file is damaged: it ends within a tag.", indexPath);
         }
     }
-    records_.shrink_to_fit();
-    keys_.shrink_to_fit();
+    DropDeletedAndCheckKeys(tagName, indexPath);
     if (searchable_) SortKeys();
+}
+
+namespace {
+// A character value without the blanks or NULs that fill it to its width.
+std::string_view WithoutFill(std::string_view bytes)
+{
+    while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
+    return bytes;
+}
+
+// A value as a message shows it: in Windows-1251, no control characters.
+std::string ShownValue(std::string_view bytes, const CodePageConverter& converter)
+{
+    std::string text = converter.ToAnsi(WithoutFill(bytes));
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    return text;
+}
+}  // namespace
+
+// A key holds the bytes of its record's key field. One that does not belongs
+// to another table (an index copied beside the wrong .dbf) or to an earlier
+// state of this one: searched, it would lead to records of other items.
+// One pass over the records in file order, as the tag's order would read
+// them at random: the deleted ones are dropped from the order, and a live
+// record's key must hold its key field (the first key in tag order that does
+// not is reported).
+void TableFile::DropDeletedAndCheckKeys(const std::string& tagName, const std::string& indexPath)
+{
+    constexpr uint32_t kNoPosition = 0xFFFFFFFFu;
+    std::vector<uint32_t> positionOf(size_t{layout_->RecordCount()} + 1, kNoPosition);
+    std::vector<uint32_t> repeated;  // positions of a record's further keys (a damaged tag)
+    for (size_t position = 0; position < records_.size(); ++position) {
+        uint32_t& slot = positionOf[records_[position]];
+        if (slot == kNoPosition) slot = static_cast<uint32_t>(position);
+        else repeated.push_back(static_cast<uint32_t>(position));
+    }
+    std::vector<bool> deleted(positionOf.size(), false);
+    size_t first = kNoPosition;
+    const auto differs = [&](size_t position, std::string_view record) {
+        return searchable_ &&
+               WithoutFill(KeyAt(position)) != WithoutFill(record.substr(keyField_->offset, keyField_->width));
+    };
+    ReadEveryRecord([&](uint32_t recordNumber, std::string_view record) {
+        deleted[recordNumber] = dbf::DbfFile::Deleted(record);
+        const uint32_t position = positionOf[recordNumber];
+        if (!deleted[recordNumber] && position != kNoPosition && position < first && differs(position, record))
+            first = position;
+    });
+    for (const uint32_t position : repeated)
+        if (!deleted[records_[position]] && position < first && differs(position, Record(records_[position])))
+            first = position;
+    if (first != kNoPosition) RaiseKeyOfOtherRecord(first, tagName, indexPath);
+
+    size_t kept = 0;
+    for (size_t position = 0; position < records_.size(); ++position) {
+        if (deleted[records_[position]]) continue;
+        records_[kept] = records_[position];
+        if (searchable_ && kept != position)
+            std::memcpy(keys_.data() + kept * keyLength_, keys_.data() + position * keyLength_, keyLength_);
+        ++kept;
+    }
+    records_.resize(kept);
+    records_.shrink_to_fit();
+    keys_.resize(searchable_ ? kept * keyLength_ : 0);
+    keys_.shrink_to_fit();
+}
+
+void TableFile::RaiseKeyOfOtherRecord(size_t first, const std::string& tagName, const std::string& indexPath) const
+{
+    const std::string_view record = Record(records_[first]);
+    dbf::RaiseEngineError(dbf::kDamagedIndex,
+                          "Index file is damaged: tag " + tagName + " gives the key \"" +
+                              ShownValue(KeyAt(first), *converter_) + "\" to record " +
+                              std::to_string(records_[first]) + ", whose " + keyField_->name + " is \"" +
+                              ShownValue(record.substr(keyField_->offset, keyField_->width), *converter_) + "\".",
+                          indexPath);
 }
 
 // Keys are searched by their bytes. The tag's own order is that in most

@@ -14,6 +14,7 @@
 #include "data/codepage.h"
 #include "data/dbf_file.h"
 #include "data/dbf_io.h"
+#include "data/mdx_file.h"
 #include "data/table.h"
 
 namespace tarvel {
@@ -61,6 +62,11 @@ private:
     enum class KeyKind { None, Field, Expression };
 
     void CollectOrder(const std::string& indexPath, const std::string& indexName);
+    // Drops the deleted records from the order; refuses, as a damaged index,
+    // a key that differs from its record's key field.
+    void DropDeletedAndCheckKeys(const std::string& tagName, const std::string& indexPath);
+    [[noreturn]] void RaiseKeyOfOtherRecord(size_t position, const std::string& tagName,
+                                            const std::string& indexPath) const;
     void SortKeys();
     void MakeFields();
     std::string_view Record(uint32_t recordNumber) const;

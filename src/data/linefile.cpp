@@ -142,15 +142,14 @@ void LineFile::Open(State state)
         const sys::Handle standard = state == State::Reading ? sys::StandardInput() : sys::StandardOutput();
         fd_ = standardHandlesAvailable ? standard : sys::kNoHandle;
     } else if (state == State::Reading) {
-        bool straight = false;
-        fd_ = OpenNamed(state, straight);
+        fd_ = OpenNamed(state);
     } else {
         StartResult();
     }
     state_ = state;
 }
 
-sys::Handle LineFile::OpenNamed(State state, bool& straight)
+sys::Handle LineFile::OpenNamed(State state)
 {
     // The system would stop at a NUL and open a different file than the one named.
     if (name_.find('\0') != std::string::npos) throw EInOutError(kInvalidName);
@@ -175,6 +174,8 @@ sys::Handle LineFile::OpenNamed(State state, bool& straight)
     sys::FileInfo info;
     if (calls.MakeBlocking(fd) != 0 || calls.FileStat(fd, info) != 0) fail(sys::InOutCode(sys::LastFailure()));
     if (info.kind == sys::FileKind::Folder) fail(kAccessDenied);  // a folder read as a file
+    // Whatever came to stand at the name since it was looked at: nothing is written into it.
+    if (writing && info.kind != sys::FileKind::Regular) fail(kAccessDenied);
     // "Shared with readers only": readers share a lock, a writer holds it alone.
     if (calls.Lock(fd, writing ? sys::LockKind::Exclusive : sys::LockKind::Shared) != 0) {
         const int err = sys::LastFailure();
@@ -183,19 +184,43 @@ sys::Handle LineFile::OpenNamed(State state, bool& straight)
         // A file system without such locks: go on unguarded, as there is nothing to honour.
     }
     identity_ = info.id;
-    straight = info.kind != sys::FileKind::Regular;
     return fd;
+}
+
+// A result is always a regular file that this run makes: a device, a pipe, a
+// socket or a link to one, or a link that leads nowhere, standing at its name
+// is refused before anything is opened, never written through. Only a
+// regular file there, or a link to one, is replaced by the result.
+sys::NameEntry LineFile::LookAtResultName() const
+{
+    if (name_.find('\0') != std::string::npos) throw EInOutError(kInvalidName);
+    sys::NameEntry entry;
+    if (sys::SystemCalls().LookAtName(name_.c_str(), entry) != 0)
+        throw EInOutError(sys::OpenFailureCode(sys::LastFailure(), name_));
+    if (entry.exists && entry.leadsTo != sys::FileKind::Regular)
+        throw EInOutError(kAccessDenied);
+    return entry;
+}
+
+// The permission bits of an earlier result that belongs to this user, where
+// the name itself does too; otherwise those of any new file. Never a set-ID
+// or sticky bit: the result is a data file.
+uint32_t LineFile::FinalRights(sys::Handle earlier, const sys::NameEntry& entry) const
+{
+    sys::Calls& calls = sys::SystemCalls();
+    sys::AccessRights rights;
+    if (earlier != sys::kNoHandle && entry.ownedByCaller && calls.RightsOf(earlier, rights) == 0 &&
+        rights.ownedByCaller)
+        return rights.bits & 0777;
+    return calls.NewFileRights() & 0777;
 }
 
 void LineFile::StartResult()
 {
-    bool straight = false;
-    const sys::Handle hold = OpenNamed(State::Writing, straight);
-    if (straight) {  // a device or pipe: there is nothing to replace
-        fd_ = hold;
-        return;
-    }
+    const sys::NameEntry entry = LookAtResultName();
+    const sys::Handle hold = OpenNamed(State::Writing);
     try {
+        finalRights_ = FinalRights(hold, entry);
         fd_ = CreateTemporary();
     } catch (...) {
         if (hold != sys::kNoHandle) sys::SystemCalls().Close(hold);
@@ -203,13 +228,11 @@ void LineFile::StartResult()
         throw;
     }
     holdFd_ = hold;
-    // Best effort: a file system that keeps no rights of its own (FAT on a
-    // memory stick) refuses the change, and the run goes on there as before.
-    if (hold != sys::kNoHandle) {
-        sys::SystemCalls().CopyAccessRights(hold, fd_);
-    } else if (auto key = TakenNameOf(name_, this)) {
-        takenNames.push_back(std::move(*key));
-        nameTaken_ = true;
+    if (hold == sys::kNoHandle) {
+        if (auto key = TakenNameOf(name_, this)) {
+            takenNames.push_back(std::move(*key));
+            nameTaken_ = true;
+        }
     }
 }
 
@@ -312,6 +335,10 @@ void LineFile::PutResultInPlace()
         DropResult();
         FailWith(err);
     };
+    // The temporary file is its owner's alone until now, when every line is in
+    // it. Best effort: a file system that keeps no rights of its own (FAT on a
+    // memory stick) refuses the change, and the run goes on there as before.
+    calls.SetRights(fd_, finalRights_);
     if (calls.FlushToDisk(fd_) != 0) fail(sys::LastFailure());
     const sys::Handle fd = std::exchange(fd_, sys::kNoHandle);
     if (calls.Close(fd) != 0) fail(sys::LastFailure());
@@ -426,7 +453,7 @@ std::optional<sys::FileId> IdentityOfName(const std::string& name)
     sys::FileInfo info;
     if (sys::SystemCalls().Stat(name.c_str(), info) == 0) return info.id;
     const int err = sys::LastFailure();
-    if (sys::IsMissingFile(err)) return std::nullopt;
+    if (sys::LeadsNowhere(err)) return std::nullopt;
     throw EInOutError(sys::InOutCode(err));
 }
 

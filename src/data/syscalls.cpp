@@ -190,16 +190,46 @@ int Calls::Lock(Handle fd, LockKind kind)
     return ::fcntl(fd, F_OFD_SETLK, &range);
 }
 
-Handle Calls::CreateNew(const char* path)
+int Calls::LookAtName(const char* path, NameEntry& entry)
 {
-    return RetryInterrupted([&] { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+    entry = NameEntry{};
+    struct stat info {};
+    if (::lstat(path, &info) != 0) return IsMissingFile(errno) ? 0 : -1;
+    entry.exists = true;
+    entry.isLink = S_ISLNK(info.st_mode);
+    entry.ownedByCaller = info.st_uid == ::geteuid();
+    if (entry.isLink && ::stat(path, &info) != 0) return LeadsNowhere(errno) ? 0 : -1;
+    entry.leadsTo = KindOf(info.st_mode);
+    return 0;
 }
 
-int Calls::CopyAccessRights(Handle from, Handle to)
+// O_EXCL with O_CREAT never follows a link, O_NOFOLLOW says so once more.
+Handle Calls::CreateNew(const char* path)
+{
+    return RetryInterrupted(
+        [&] { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR); });
+}
+
+int Calls::RightsOf(Handle fd, AccessRights& rights)
 {
     struct stat info {};
-    if (::fstat(from, &info) != 0) return -1;
-    return RetryInterrupted([&] { return ::fchmod(to, info.st_mode & 07777); });
+    if (::fstat(fd, &info) != 0) return -1;
+    rights.bits = static_cast<uint32_t>(info.st_mode & 07777);
+    rights.ownedByCaller = info.st_uid == ::geteuid();
+    return 0;
+}
+
+int Calls::SetRights(Handle fd, uint32_t bits)
+{
+    return RetryInterrupted([&] { return ::fchmod(fd, static_cast<mode_t>(bits)); });
+}
+
+// The umask can only be read by setting it; the process has one thread.
+uint32_t Calls::NewFileRights()
+{
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return 0666u & ~static_cast<uint32_t>(mask);
 }
 
 int Calls::FlushToDisk(Handle fd)
@@ -279,6 +309,8 @@ bool IsSharingViolation(int) { return false; }
 bool IsNoSuchFile(int errnoValue) { return errnoValue == ENOENT; }
 
 bool IsMissingFile(int errnoValue) { return errnoValue == ENOENT || errnoValue == ENOTDIR; }
+
+bool LeadsNowhere(int errnoValue) { return IsMissingFile(errnoValue) || errnoValue == ELOOP; }
 
 bool IsAlreadyExists(int errnoValue) { return errnoValue == EEXIST; }
 

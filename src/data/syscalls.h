@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,21 @@ struct FolderEntry {
 // Whether a rename may replace a file that has the new name already.
 enum class RenameMode { Replace, NoReplace };
 
+// What stands at a name itself, a link not followed, and where it leads.
+struct NameEntry {
+    bool exists = false;              // something stands there, a link that leads nowhere too
+    bool isLink = false;              // a symbolic link (on Windows a reparse point)
+    std::optional<FileKind> leadsTo;  // links followed; none when that leads nowhere
+    bool ownedByCaller = false;       // the entry itself belongs to the effective user
+};
+
+// The permission bits of an open file (rwx of owner, group and others, and
+// the set-ID and sticky bits) and whether it belongs to the effective user.
+struct AccessRights {
+    uint32_t bits = 0;
+    bool ownedByCaller = false;
+};
+
 class Calls {
 public:
     virtual ~Calls() = default;
@@ -107,13 +123,22 @@ public:
     // The operations a result is written through: a new file beside it, made
     // durable, then given the result's name in one step.
 
+    // Looks at what stands at a name before a result is written there, without
+    // opening it: a missing entry is no failure. On Windows a reparse point
+    // (a symbolic link, a junction) is a link, a device name such as NUL a
+    // Device, and ownedByCaller is always true.
+    virtual int LookAtName(const char* path, NameEntry& entry);
     // Creates a file that must not exist yet, open for writing (IsAlreadyExists
-    // when the name is taken); permissions as for any new file.
+    // when the name is taken, a link included), readable and writable by its
+    // owner only until SetRights. On Windows it takes its folder's rights.
     virtual Handle CreateNew(const char* path);
-    // Gives the file `to` the access rights of the file `from` (the permission
-    // bits), so that a result replacing an earlier one is no more open to others
-    // than it was. Nothing on Windows, where a new file takes its folder's rights.
-    virtual int CopyAccessRights(Handle from, Handle to);
+    // The rights of an open file. On Windows none are reported (bits 0, not owned).
+    virtual int RightsOf(Handle fd, AccessRights& rights);
+    // Gives an open file these permission bits (fchmod). Nothing on Windows.
+    virtual int SetRights(Handle fd, uint32_t bits);
+    // The permission bits a file gets that this process creates as any new
+    // file: 0666 less the umask (0 on Windows).
+    virtual uint32_t NewFileRights();
     // Waits until what was written to the file is on the disk (fsync;
     // FlushFileBuffers on Windows).
     virtual int FlushToDisk(Handle fd);
@@ -162,6 +187,8 @@ bool IsSharingViolation(int failure);
 bool IsNoSuchFile(int failure);
 // True when a name leads nowhere: no such file, or no such folder on its way.
 bool IsMissingFile(int failure);
+// True when a name leads to no file: IsMissingFile, or links that go round in a loop.
+bool LeadsNowhere(int failure);
 // True when CreateNew or a Rename without replacing met a name that is taken.
 bool IsAlreadyExists(int failure);
 // The failure of a name that stays taken however often a new one is tried.

@@ -209,7 +209,61 @@ Handle Calls::CreateNew(const char* path)
     return reinterpret_cast<Handle>(file);
 }
 
-int Calls::CopyAccessRights(Handle, Handle) { return 0; }
+namespace {
+// Opens a name for no access at all, which reaches a device's attributes
+// without the device. followLinks false: a reparse point itself.
+HANDLE OpenToLookAt(const std::wstring& name, bool followLinks)
+{
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    return CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, flags, nullptr);
+}
+
+bool IsReparsePoint(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION data{};
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &data) &&
+           (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+}  // namespace
+
+int Calls::LookAtName(const char* path, NameEntry& entry)
+{
+    entry = NameEntry{};
+    std::wstring name;
+    if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, -1);
+    entry.ownedByCaller = true;
+    HANDLE file = OpenToLookAt(name, false);
+    if (file == INVALID_HANDLE_VALUE) return IsMissingFile(static_cast<int>(GetLastError())) ? 0 : Failed(-1);
+    entry.exists = true;
+    entry.isLink = IsReparsePoint(file);
+    if (entry.isLink) {
+        CloseHandle(file);
+        file = OpenToLookAt(name, true);
+        if (file == INVALID_HANDLE_VALUE) {
+            // ERROR_CANT_ACCESS_FILE: a kind of reparse point that the system cannot follow.
+            const DWORD failure = GetLastError();
+            return LeadsNowhere(static_cast<int>(failure)) || failure == ERROR_CANT_ACCESS_FILE ? 0
+                                                                                               : FailedWith(failure, -1);
+        }
+    }
+    FileInfo info;
+    const int result = Calls::FileStat(reinterpret_cast<Handle>(file), info);
+    CloseHandle(file);
+    if (result != 0) return -1;
+    entry.leadsTo = info.kind;
+    return 0;
+}
+
+int Calls::RightsOf(Handle, AccessRights& rights)
+{
+    rights = AccessRights{};
+    return 0;
+}
+
+int Calls::SetRights(Handle, uint32_t) { return 0; }
+
+uint32_t Calls::NewFileRights() { return 0; }
 
 int Calls::FlushToDisk(Handle file)
 {
@@ -265,6 +319,8 @@ bool IsSharingViolation(int failure) { return failure == ERROR_SHARING_VIOLATION
 bool IsNoSuchFile(int failure) { return failure == ERROR_FILE_NOT_FOUND; }
 
 bool IsMissingFile(int failure) { return failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND; }
+
+bool LeadsNowhere(int failure) { return IsMissingFile(failure) || failure == ERROR_CANT_RESOLVE_FILENAME; }
 
 bool IsAlreadyExists(int failure) { return failure == ERROR_FILE_EXISTS || failure == ERROR_ALREADY_EXISTS; }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ constexpr int kAccessRefused = EROFS;
 
 enum class Call {
     Open, Read, Write, Seek, Close, Stat, FileStat, ListFolder, AbsoluteName, Lock,
-    CreateNew, FlushToDisk, Rename, Remove, Count
+    CreateNew, FlushToDisk, Rename, Remove, LookAtName, RightsOf, SetRights, Count
 };
 
 // The real calls, counted; a call can be made to fail with a code (errno;
@@ -61,6 +62,11 @@ public:
     // Every write takes at most this many bytes (0: no limit).
     void LimitWrites(size_t bytes) { writeLimit_ = bytes; }
     int CountOf(Call call) const { return counts_[Index(call)]; }
+    // Every file and name is reported as someone else's, as files that another
+    // user planted would be.
+    void OwnedByOthers() { ownedByOthers_ = true; }
+    // Called before every write, with the descriptor written to.
+    void BeforeWrite(std::function<void(sys::Handle fd)> hook) { beforeWrite_ = std::move(hook); }
 
     sys::Handle Open(const char* path, sys::OpenMode mode) override
     {
@@ -76,6 +82,7 @@ public:
     }
     sys::ByteCount Write(sys::Handle fd, const void* buffer, size_t count) override
     {
+        if (beforeWrite_) beforeWrite_(fd);
         if (Next(Call::Write)) return -1;
         return Calls::Write(fd, buffer, writeLimit_ ? std::min(count, writeLimit_) : count);
     }
@@ -124,6 +131,22 @@ public:
         return Next(Call::Rename) ? -1 : Calls::Rename(from, to, mode);
     }
     int Remove(const char* path) override { return Next(Call::Remove) ? -1 : Calls::Remove(path); }
+    int LookAtName(const char* path, sys::NameEntry& entry) override
+    {
+        if (Next(Call::LookAtName) || Calls::LookAtName(path, entry) != 0) return -1;
+        if (ownedByOthers_) entry.ownedByCaller = false;
+        return 0;
+    }
+    int RightsOf(sys::Handle fd, sys::AccessRights& rights) override
+    {
+        if (Next(Call::RightsOf) || Calls::RightsOf(fd, rights) != 0) return -1;
+        if (ownedByOthers_) rights.ownedByCaller = false;
+        return 0;
+    }
+    int SetRights(sys::Handle fd, uint32_t bits) override
+    {
+        return Next(Call::SetRights) ? -1 : Calls::SetRights(fd, bits);
+    }
 
 private:
     struct Failure {
@@ -145,6 +168,8 @@ private:
     std::array<Failure, static_cast<size_t>(Call::Count)> failures_{};
     size_t writeLimit_ = 0;
     bool noLocks_ = false;
+    bool ownedByOthers_ = false;
+    std::function<void(sys::Handle)> beforeWrite_;
     std::string readPath_;
     sys::Handle readFd_ = sys::kNoHandle;
     sys::Calls* previous_ = nullptr;
