@@ -14,8 +14,9 @@ packages=(
   g++-mingw-w64-i686-posix wine32:i386   # the 32-bit edition and its tests
   fpc
   xvfb xauth imagemagick desktop-file-utils
+  xdotool                          # the Windows install check finds the windows with it
   clang dpkg-dev lintian help2man
-  fonts-dejavu-core
+  fonts-dejavu-core                # the Windows window tests' font (scripts/wine-fonts.sh)
   nsis zip unzip locales
 )
 

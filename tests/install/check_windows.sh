@@ -20,6 +20,7 @@ build=$1 source=$2 version=$3
 
 wine=${WINE:-wine}
 command -v "$wine" >/dev/null || { echo "$wine not found, skipped"; exit 77; }
+need xdotool cpack makensis unzip strings iconv localedef
 
 name="Ремонт данных Тарвела"
 caption="$name v${version%.*}"
@@ -60,6 +61,7 @@ setup=$scratch/pkg/$package-setup.exe archive=$scratch/pkg/$package.zip
 [ -f "$archive" ] || fail "cpack made no $package.zip: $(ls "$scratch/pkg")"
 
 run_wine wineboot -i || { show_log; fail "wineboot failed"; }
+WINE=$wine bash "$source/scripts/wine-fonts.sh" || fail "the Wine prefix's fonts could not be set"
 wine_user=$(ls "$drive_c/users" | grep -v -x Public | head -n 1)
 [ -n "$wine_user" ] || fail "the Wine prefix has no user folder"
 

@@ -138,6 +138,9 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(SystemPath(path), std::ios::binary | std::ios::trunc);
     out << bytes;
+    out.close();
+    // a fixture not written as asked would make the test's later failure a puzzle
+    if (!out) ADD_FAILURE() << "could not write " << path;
 }
 
 inline std::string ReadBytes(const std::string& path)

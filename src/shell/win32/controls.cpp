@@ -280,8 +280,10 @@ void TControl::SetBounds(const TRect& design)
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
-    SetWindowPos(window, nullptr, Scaled(design.Left), Scaled(design.Top), Scaled(design.Width),
-                 Scaled(design.Height) + native_->dropDownHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int width = Scaled(design.Width);
+    auto* list = dynamic_cast<TComboBox*>(this);
+    const int height = list ? ListWindowHeight(*list, width) : Scaled(design.Height);
+    SetWindowPos(window, nullptr, Scaled(design.Left), Scaled(design.Top), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TControl::SetFont(const TFont& font)
