@@ -4,14 +4,23 @@
 #
 #   make windows  ->  build-windows/tarvel-repair-<version>-win64-setup.exe
 #                     build-windows/tarvel-repair-<version>-win64.zip
+#                     build-windows-x86/tarvel-repair-<version>-win32-setup.exe
+#                     build-windows-x86/tarvel-repair-<version>-win32.zip
+# Each edition has packages of its own: an installer holds exactly what its
+# archive holds, and the 32-bit one serves every Windows.
 
 # Programs, guide and sample data sit side by side in the install folder, as
 # Windows users expect, rather than in bin/ and share/.
 set(CMAKE_INSTALL_BINDIR .)
 
 set(TARVEL_WINDOWS_NAME "Ремонт данных Тарвела")
+# The publisher, in the list of installed programs and the programs' properties.
+set(TARVEL_WINDOWS_PUBLISHER "Tarvel Repair Project")
 set(TARVEL_WINDOWS_FOLDER "Tarvel Repair")
 set(TARVEL_WINDOWS_GUIDE tarvel-repair-guide.html)
+# The guide in Russian, with its own Start menu entry.
+set(TARVEL_WINDOWS_GUIDE_RU tarvel-repair-guide-ru.html)
+set(TARVEL_WINDOWS_GUIDE_RU_ENTRY "Руководство пользователя")
 
 # tarvel_windows_text_file(SOURCE DESTINATION): installs a text file with
 # CR LF line ends, so that every editor on Windows shows its lines.
@@ -45,10 +54,15 @@ function(tarvel_windows_packaging)
     message(FATAL_ERROR "The Windows packages need tarvel-repair-cli")
   endif()
 
-  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/guide.html.in
-                 ${CMAKE_BINARY_DIR}/packaging/${TARVEL_WINDOWS_GUIDE} @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/packaging/${TARVEL_WINDOWS_GUIDE} DESTINATION .)
-  list(APPEND files ${TARVEL_WINDOWS_GUIDE})
+  foreach(guide guide.html.in:${TARVEL_WINDOWS_GUIDE} guide-ru.html.in:${TARVEL_WINDOWS_GUIDE_RU})
+    string(REPLACE ":" ";" guide ${guide})
+    list(GET guide 0 template)
+    list(GET guide 1 installed)
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/${template}
+                   ${CMAKE_BINARY_DIR}/packaging/${installed} @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/${installed} DESTINATION .)
+    list(APPEND files ${installed})
+  endforeach()
 
   # Licence and notices of the libraries built in, where the source has them.
   foreach(notice LICENSE COPYING THIRD-PARTY-NOTICES)
@@ -60,7 +74,12 @@ function(tarvel_windows_packaging)
 
   # The MinGW-w64 run time (program start-up, winpthreads) is linked into
   # the programs: its licences go with them, as the tool chain states them.
-  set(mingw_notices /usr/share/doc/mingw-w64-x86-64-dev/copyright)
+  if(TARVEL_WINDOWS_EDITION STREQUAL "win64")
+    set(mingw_architecture x86-64)
+  else()
+    set(mingw_architecture i686)
+  endif()
+  set(mingw_notices /usr/share/doc/mingw-w64-${mingw_architecture}-dev/copyright)
   if(EXISTS ${mingw_notices})
     tarvel_windows_text_file(${mingw_notices} MINGW-W64-RUNTIME-NOTICES.txt)
     list(APPEND files MINGW-W64-RUNTIME-NOTICES.txt)
@@ -96,6 +115,8 @@ function(tarvel_windows_packaging)
     set(CPACK_TARVEL_SHORTCUT_ICON tarvel-repair-cli.exe)
   endif()
   set(CPACK_TARVEL_GUIDE ${TARVEL_WINDOWS_GUIDE})
+  set(CPACK_TARVEL_GUIDE_RU ${TARVEL_WINDOWS_GUIDE_RU})
+  set(CPACK_TARVEL_GUIDE_SHORTCUT "${TARVEL_WINDOWS_GUIDE_RU_ENTRY}")
   # The installer's own icon: the program icon, where the window program's
   # build draws one (as the global property TARVEL_PROGRAM_ICON names it).
   get_property(CPACK_TARVEL_ICON GLOBAL PROPERTY TARVEL_PROGRAM_ICON)
@@ -111,9 +132,15 @@ function(tarvel_windows_packaging)
   set(CPACK_GENERATOR NSIS ZIP)
   set(CPACK_PACKAGE_NAME tarvel-repair)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_PACKAGE_VENDOR "tarvel-repair developers")
+  set(CPACK_PACKAGE_VENDOR "${TARVEL_WINDOWS_PUBLISHER}")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Repairs the data files of the Tarvel inventory program")
-  set(CPACK_PACKAGE_FILE_NAME tarvel-repair-${PROJECT_VERSION}-win64)
+  set(CPACK_PACKAGE_FILE_NAME tarvel-repair-${PROJECT_VERSION}-${TARVEL_WINDOWS_EDITION})
+  # Program Files and the registry view of the programs' architecture.
+  if(TARVEL_WINDOWS_EDITION STREQUAL "win64")
+    set(CPACK_TARVEL_PROGRAMS_64BIT ON)
+  else()
+    set(CPACK_TARVEL_PROGRAMS_64BIT OFF)
+  endif()
   set(CPACK_PACKAGE_INSTALL_DIRECTORY "${TARVEL_WINDOWS_FOLDER}")
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY tarvel-repair)
   set(CPACK_STRIP_FILES ON)

@@ -27,7 +27,8 @@ void AddRebuildStruct(CLI::App& app, int& status)
     command->callback([names, &status] {
         status = RunRepair(
             [names](const LineHook& afterLine) { RebuildStruct(names->image, names->oldStruct, afterLine); },
-            [names] { return CompletionMessage(StructOutputName(names->image)); });
+            [names] { return CompletionMessage(StructOutputName(names->image)); },
+            {{"image", names->image}, {"old STRUCT", names->oldStruct}, {"result", StructOutputName(names->image)}});
     });
 }
 

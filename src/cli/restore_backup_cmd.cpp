@@ -26,7 +26,8 @@ void AddRestoreBackup(CLI::App& app, int& status)
     command->callback([names, &status] {
         status = RunRepair(
             [names](const LineHook& afterLine) { RestoreFromBackup(names->image, names->backup, afterLine); },
-            [names] { return CompletionMessage(RestoreBackupOutputName(names->image)); });
+            [names] { return CompletionMessage(RestoreBackupOutputName(names->image)); },
+            {{"image", names->image}, {"backup", names->backup}, {"result", RestoreBackupOutputName(names->image)}});
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "data/table.h"
+#include "repairs/attribute_presence.h"
 #include "repairs/field_list.h"
 #include "repairs/restore_table.h"
 #include "repairs/shown_texts.h"
@@ -58,6 +59,7 @@ void AddRestoreTable(CLI::App& app, int& status)
                 TTable otherTable;
                 otherTable.SetTableName(names->table);
                 otherTable.Open();
+                RequireAttributeInTable(otherTable, AttributeName(names->attribute));
                 TableRunHooks hooks;
                 hooks.lineWritten = [&afterLine](const std::string&) { afterLine(); };
                 names->fixed = RestoreFromTable(otherTable, names->image, AttributeName(names->attribute), hooks);
@@ -65,7 +67,8 @@ void AddRestoreTable(CLI::App& app, int& status)
             // The count comes once the progress is off the screen.
             [names] {
                 return FixedCount(names->fixed) + '\n' + CompletionMessage(RestoreTableOutputName(names->image));
-            });
+            },
+            {{"image", names->image}, {"table", names->table}, {"result", RestoreTableOutputName(names->image)}});
     });
 }
 

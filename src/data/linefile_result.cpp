@@ -222,6 +222,7 @@ bool IsTemporaryResultName(std::string_view fileName)
 void RefuseResultAmongInputs(const LineFile& result, std::initializer_list<const LineFile*> inputs,
                              const std::vector<sys::FileId>& otherInputs)
 {
+    const FileConcerned concerned(result.Name());
     RefuseResultAmongInputs(result.Identity(), inputs, otherInputs);
 }
 

@@ -4,7 +4,8 @@
 #  - the installer, run silently for all users and for the current user,
 #    puts exactly the listed files into the folder given, the Start menu
 #    entry and the entry in the installed programs in the place of its mode;
-#    the installed CLI repairs the installed sample data as expected, and
+#    the installed CLI repairs the installed sample data as expected, the
+#    guides' commands among them, and
 #    the installed window (where the build has it) opens with its caption;
 #    the installer's texts are Russian on a Russian system, else English;
 #    the silent uninstaller takes away all of that and nothing else;
@@ -12,10 +13,11 @@
 #    installer puts in place, and its CLI runs from an unpacked copy.
 # Needs an X display for the window (run it under xvfb-run).
 #
-#   check_windows.sh BUILD_DIR SOURCE_DIR VERSION
+#   check_windows.sh BUILD_DIR SOURCE_DIR VERSION EDITION
+# EDITION is win64 or win32; the prefix is a Windows of that architecture.
 # WINE may name the Wine loader of the programs' architecture (default: wine).
 set -euo pipefail
-build=$1 source=$2 version=$3
+build=$1 source=$2 version=$3 edition=$4
 . "$(dirname "$0")/common.sh"
 
 wine=${WINE:-wine}
@@ -23,14 +25,15 @@ command -v "$wine" >/dev/null || { echo "$wine not found, skipped"; exit 77; }
 need xdotool cpack makensis unzip strings iconv localedef
 
 name="Ремонт данных Тарвела"
+guide_entry="Руководство пользователя"
 caption="$name v${version%.*}"
-package=tarvel-repair-$version-win64
+package=tarvel-repair-$version-$edition
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\tarvel-repair'
 listed=$build/packaged-files.txt
 [ -s "$listed" ] || fail "$listed is missing"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tarvel-windows.XXXXXX")
-export WINEPREFIX=$scratch/wine HOME=$scratch/home WINEDEBUG=-all WINEARCH=win64
+export WINEPREFIX=$scratch/wine HOME=$scratch/home WINEDEBUG=-all WINEARCH=$edition
 # No menu entries or Mono/Gecko prompts on the host from inside the test.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export LC_ALL=C.UTF-8
@@ -62,6 +65,8 @@ setup=$scratch/pkg/$package-setup.exe archive=$scratch/pkg/$package.zip
 
 run_wine wineboot -i || { show_log; fail "wineboot failed"; }
 WINE=$wine bash "$source/scripts/wine-fonts.sh" || fail "the Wine prefix's fonts could not be set"
+# A 32-bit Windows as the oldest PCs have it: Windows 7.
+[ "$edition" = win64 ] || run_wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f || fail "cannot make the prefix a Windows 7"
 wine_user=$(ls "$drive_c/users" | grep -v -x Public | head -n 1)
 [ -n "$wine_user" ] || fail "the Wine prefix has no user folder"
 
@@ -72,6 +77,53 @@ unpacked="$scratch/portable copy"
 mkdir -p "$unpacked"
 unzip -q "$archive" -d "$unpacked"
 portable=$unpacked/$package
+
+# The repairs the check runs on the sample data: the case in
+# examples/expected, the result and the CLI's arguments.
+repair_cases='restore-backup|image.001.new|restore-backup --image image.001 --backup image.bak
+rebuild-struct|struct.new|rebuild-struct --image image.001
+rebuild-struct-old|struct.new|rebuild-struct --image image.001 --old-struct struct.old
+restore-table|image.001.new|restore-table --image image.001 --table other.dbf --attribute aModel'
+
+# guide_commands GUIDE: the CLI's arguments in the guide's command-line
+# example, one command a line, an optional "[...]" once left out and once in.
+guide_commands() {
+    local line
+    sed -n '/^<pre>set cli=/,/<\/pre>/p' "$1" | sed -n 's/^%cli% //p' | sed 's|</pre>$||' | tr -s ' ' |
+        while read -r line; do
+            if [[ $line == *\[*\]* ]]; then
+                echo "${line%% \[*}"
+                echo "$line" | tr -d '[]'
+            else
+                echo "$line"
+            fi
+        done
+}
+
+# check_guides DIR CLI_DIR: every command of the guides in DIR, run on a copy
+# of the sample data by the CLI in CLI_DIR, does what the guide says: each
+# repair is one that check_repairs holds to examples/expected, the check ends
+# with its verdict.
+check_guides() {
+    local guide args work=$scratch/work
+    for guide in "$1"/tarvel-repair-guide*.html; do
+        [ -n "$(guide_commands "$guide")" ] || fail "$(basename "$guide") shows no command"
+        while read -r args; do
+            if [ "${args%% *}" != check ]; then
+                cut -d'|' -f3 <<<"$repair_cases" | grep -qxF "$args" ||
+                    fail "$(basename "$guide") shows a command the check does not run: $args"
+                continue
+            fi
+            rm -rf "$work"; mkdir "$work"
+            cp "$1"/examples/{image.001,image.bak,struct.old,other.dbf,other.mdx} "$work/"
+            # shellcheck disable=SC2086 # the arguments are single words
+            (cd "$work" && wine "$2/tarvel-repair-cli.exe" $args </dev/null >"$scratch/cli.out" 2>>"$log") ||
+                { cat "$scratch/cli.out"; show_log; fail "$(basename "$guide"): tarvel-repair-cli $args failed"; }
+            tail -n 1 "$scratch/cli.out" | grep -q '^Would change most: ' ||
+                fail "$(basename "$guide"): the check said '$(cat "$scratch/cli.out")'"
+        done < <(guide_commands "$guide")
+    done
+}
 
 # check_repairs DIR CLI_DIR: the sample data in DIR is the source tree's
 # examples/, byte for byte; the CLI in CLI_DIR, run on a copy of it, gives
@@ -98,12 +150,7 @@ check_repairs() {
         expected=$source/examples/expected/$case/$output
         cmp "$work/$output" "$expected" || fail "$case: $output differs from examples/expected/$case"
         rm "$work/$output"
-    done <<'EOF'
-restore-backup|image.001.new|restore-backup --image image.001 --backup image.bak
-rebuild-struct|struct.new|rebuild-struct --image image.001
-rebuild-struct-old|struct.new|rebuild-struct --image image.001 --old-struct struct.old
-restore-table|image.001.new|restore-table --image image.001 --table other.dbf --attribute aModel
-EOF
+    done <<<"$repair_cases"
 }
 
 # wait_for_window TITLE PID: prints the X window of that exact title, which
@@ -141,11 +188,12 @@ check_window() {
 }
 
 # registry_entry ROOT: the uninstall entry under HKLM or HKCU as text, empty
-# when there is none. The list of installed programs reads the registry's
-# 64-bit view, as a 32-bit reg.exe does only when told so.
+# when there is none, read in the registry view of the programs' architecture
+# (where the list of installed programs looks for them; a 32-bit reg.exe
+# reads the 64-bit view only when told so).
 registry_entry() {
     rm -f "$scratch/entry.reg"
-    run_wine reg export "$1\\$uninstall_key" 'Z:'"${scratch//\//\\}"'\entry.reg' /y /reg:64 || return 0
+    run_wine reg export "$1\\$uninstall_key" 'Z:'"${scratch//\//\\}"'\entry.reg' /y "/reg:${edition#win}" || return 0
     iconv -f UTF-16 -t UTF-8 "$scratch/entry.reg" | tr -d '\r'
 }
 
@@ -163,20 +211,38 @@ while IFS='|' read -r locale title; do
     wait_for_window "$title" "$pid" >/dev/null
     end_wine "$pid"
 done <<EOF
-ru_RU.UTF-8|Установка $name
+ru_RU.UTF-8|Установка программы «$name»
 en_US.UTF-8|$name Setup
 EOF
 
-# Install modes: the folder given with /D (with blanks and Cyrillic letters,
-# as in Russian user names), where the Start menu entry and the uninstall
+# The 64-bit edition's installer on a 32-bit Windows: it says which installer
+# serves there (its box answered by itself in silent mode) and ends with the
+# script's abort, exit code 2, having installed nothing.
+if [ "$edition" = win64 ]; then
+    (
+        export WINEPREFIX=$scratch/wine32 WINEARCH=win32
+        trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+        wine wineboot -i </dev/null >>"$log" 2>&1 || { show_log; fail "wineboot of a 32-bit prefix failed"; }
+        status=0
+        wine "$setup" /S /AllUsers </dev/null >>"$log" 2>&1 || status=$?
+        [ "$status" -eq 2 ] || { show_log; fail "on a 32-bit Windows the installer ended with $status, not 2"; }
+        [ ! -e "$WINEPREFIX/drive_c/Program Files/Tarvel Repair" ] || fail "on a 32-bit Windows the installer installed"
+    )
+    echo "the 64-bit edition's installer refuses a 32-bit Windows"
+fi
+
+# Install modes: the folder, given with /D (with blanks and Cyrillic letters,
+# as in Russian user names) or the mode's own (Program Files of the
+# programs' architecture), where the Start menu entry and the uninstall
 # entry belong, and a file of the user's left in the folder before the
 # uninstaller runs (it must stay, and so must the folder then).
 programs=$(grep -x 'tarvel-repair.exe' "$listed" || true)
-while IFS='|' read -r mode folder start_menu root other_root user_file; do
+while IFS='|' read -r mode how folder start_menu root other_root user_file; do
     dir=$(unix_path "$folder")
     # cmd's start passes the line as it stands (NSIS wants /D= last and
     # unquoted) and waits for the installer.
-    run_wine cmd /c "start /wait \"\" \"Z:${setup//\//\\}\" /S /$mode /D=$folder" ||
+    given=$([ "$how" = given ] && echo " /D=$folder" || true)
+    run_wine cmd /c "start /wait \"\" \"Z:${setup//\//\\}\" /S /$mode$given" ||
         { show_log; fail "$mode: the installer failed"; }
     [ -d "$dir" ] || fail "$mode: nothing installed in $folder"
     diff <(sorted_list; echo uninstall.exe) <(files_in "$dir" | LC_ALL=C sort) ||
@@ -189,11 +255,15 @@ while IFS='|' read -r mode folder start_menu root other_root user_file; do
     [ -f "$shortcut" ] || fail "$mode: no Start menu entry $start_menu/$name.lnk"
     target=$([ -n "$programs" ] && echo tarvel-repair.exe || echo tarvel-repair-guide.html)
     strings -a -e l "$shortcut" | grep -qF "$target" || fail "$mode: the Start menu entry does not start $target"
+    guide_shortcut=$drive_c/${start_menu//\*/$wine_user}/$guide_entry.lnk
+    [ -f "$guide_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$guide_entry.lnk"
+    strings -a -e l "$guide_shortcut" | grep -qF tarvel-repair-guide-ru.html ||
+        fail "$mode: the Start menu entry $guide_entry does not open tarvel-repair-guide-ru.html"
 
     entry=$(registry_entry "$root")
     icon=$([ -n "$programs" ] && echo tarvel-repair.exe || echo tarvel-repair-cli.exe)
     for line in "\"DisplayName\"=\"$name\"" "\"DisplayVersion\"=\"$version\"" \
-                '"Publisher"="tarvel-repair developers"' \
+                '"Publisher"="Tarvel Repair Project"' \
                 "\"DisplayIcon\"=\"${folder//\\/\\\\}\\\\$icon,0\"" \
                 "\"UninstallString\"=\"\\\"${folder//\\/\\\\}\\\\uninstall.exe\\\" /$mode\""; do
         grep -qxF "$line" <<<"$entry" || fail "$mode: $root uninstall entry lacks $line: $entry"
@@ -201,6 +271,7 @@ while IFS='|' read -r mode folder start_menu root other_root user_file; do
     [ -z "$(registry_entry "$other_root")" ] || fail "$mode: an uninstall entry under $other_root too"
 
     check_repairs "$dir/examples" "$dir"
+    check_guides "$dir" "$dir"
     if [ -n "$programs" ]; then check_window "$dir"; fi
     [ -z "$(ls -A "$dir/examples" | grep -v -x -e expected -e image.001 -e image.bak -e struct.old -e other.dbf -e other.mdx)" ] ||
         fail "$mode: running the programs left files in the install folder"
@@ -216,11 +287,12 @@ while IFS='|' read -r mode folder start_menu root other_root user_file; do
         [ ! -e "$dir" ] || fail "$mode: the install folder is still there: $(files_in "$dir" | tr '\n' ' ')"
     fi
     [ ! -e "$shortcut" ] || fail "$mode: the Start menu entry is still there"
+    [ ! -e "$guide_shortcut" ] || fail "$mode: the Start menu entry $guide_entry is still there"
     [ -z "$(registry_entry "$root")" ] || fail "$mode: the uninstall entry is still there"
     echo "$mode: installed, run and uninstalled in order"
 done <<'EOF'
-AllUsers|C:\Program Files\Tarvel Repair|ProgramData/Microsoft/Windows/Start Menu/Programs|HKLM|HKCU|
-CurrentUser|C:\users\Иван Петров\Мои программы\Tarvel Repair|users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs|HKCU|HKLM|мой список.txt
+AllUsers|default|C:\Program Files\Tarvel Repair|ProgramData/Microsoft/Windows/Start Menu/Programs|HKLM|HKCU|
+CurrentUser|given|C:\users\Иван Петров\Мои программы\Tarvel Repair|users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs|HKCU|HKLM|мой список.txt
 EOF
 
 # The portable copy runs where it was unpacked.
@@ -228,4 +300,5 @@ out=$("$wine" "$portable/tarvel-repair-cli.exe" --version </dev/null 2>>"$log" |
     { show_log; fail "the unpacked CLI did not run"; }
 [ "$out" = "tarvel-repair-cli $version" ] || fail "the unpacked CLI says '$out'"
 check_repairs "$portable/examples" "$portable"
+check_guides "$portable" "$portable"
 echo "installer $package-setup.exe and archive $package.zip in order"
