@@ -130,10 +130,10 @@ function(tarvel_windows_packaging)
   endif()
 
   set(CPACK_GENERATOR NSIS ZIP)
-  set(CPACK_PACKAGE_NAME tarvel-repair)
+  set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_VENDOR "${TARVEL_WINDOWS_PUBLISHER}")
-  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Repairs the data files of the Tarvel inventory program")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
   set(CPACK_PACKAGE_FILE_NAME tarvel-repair-${PROJECT_VERSION}-${TARVEL_WINDOWS_EDITION})
   # Program Files and the registry view of the programs' architecture.
   if(TARVEL_WINDOWS_EDITION STREQUAL "win64")

@@ -36,7 +36,7 @@ int Answer(const CLI::App& app, const CLI::Error& request)
 int Main(int argc, char** argv)
 {
     using namespace tarvel::cli;
-    CLI::App app("Repairs the data files of the Tarvel inventory program.", kProgram);
+    CLI::App app(TARVEL_DESCRIPTION ".", kProgram);
     app.set_version_flag("--version", std::string(kProgram) + " " TARVEL_VERSION);
     app.require_subcommand(1);
 
