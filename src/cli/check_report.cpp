@@ -27,7 +27,11 @@ RepairNames NamesOf(Repair repair)
     return {"", ""};
 }
 
+}  // namespace
+
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
+
+namespace {
 
 // A line of a file, shown on a terminal: decoded, a tab as \t, other control
 // characters as "?", so that no byte of a file can steer the terminal.
@@ -42,8 +46,8 @@ std::string Shown(const std::string& ansiLine)
     return "\"" + AnsiToUtf8(visible) + "\"";
 }
 
-// A file name or message as the report shows it: control characters as "?",
-// line ends kept (a message's later lines are indented under its first).
+}  // namespace
+
 std::string Visible(const std::string& text)
 {
     std::string visible = text;
@@ -51,6 +55,8 @@ std::string Visible(const std::string& text)
         if (c != '\n' && IsControl(c)) c = '?';
     return visible;
 }
+
+namespace {
 
 std::string Lines(int64_t count) { return std::to_string(count) + (count == 1 ? " line" : " lines"); }
 

@@ -13,4 +13,11 @@ std::string CheckReportJson(const CheckRequest& request, const CheckReport& repo
 // The caption of the window's group that runs the repair.
 const char* GroupCaption(Repair repair);
 
+// Whether a byte is a control character (below blank, or DEL).
+bool IsControl(char c);
+// A file name or message as a report shows it: control characters as "?",
+// line ends kept (the English report indents a message's later lines under
+// its first).
+std::string Visible(const std::string& text);
+
 }  // namespace tarvel::cli
