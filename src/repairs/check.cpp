@@ -338,26 +338,54 @@ bool CheckReport::AnyFailed() const
     return (backup && backup->Failed()) || (table && table->Failed());
 }
 
-std::string FindStructBeside(const std::string& imageName)
+namespace {
+
+struct FileBeside {
+    std::string name;
+    std::string lowerName;  // ASCII letters in lower case
+};
+
+// The regular files in the IMAGE file's folder; none when it cannot be listed.
+std::vector<FileBeside> FilesBeside(const std::string& imageName)
 {
     namespace fs = std::filesystem;
     const std::string folderName = ExtractFilePath(imageName);
     const fs::path folder = folderName.empty() ? fs::path(".") : fs::path(folderName);
-    std::vector<std::string> names;
+    std::vector<FileBeside> files;
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         std::string name = entry->path().filename().string();
         std::string lower = name;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-        if (lower != "struct" && lower.rfind("struct.", 0) != 0) continue;
-        if (lower == "struct.new" || IsTemporaryResultName(name)) continue;
         std::error_code typeError;
         if (!entry->is_regular_file(typeError)) continue;
-        names.push_back(std::move(name));
+        files.push_back({std::move(name), std::move(lower)});
+    }
+    return files;
+}
+
+}  // namespace
+
+std::string FindStructBeside(const std::string& imageName)
+{
+    std::vector<std::string> names;
+    for (FileBeside& file : FilesBeside(imageName)) {
+        const std::string& lower = file.lowerName;
+        if (lower != "struct" && lower.rfind("struct.", 0) != 0) continue;
+        if (lower == "struct.new" || IsTemporaryResultName(file.name)) continue;
+        names.push_back(std::move(file.name));
     }
     if (names.empty()) return "";
-    return folderName + *std::min_element(names.begin(), names.end());
+    return ExtractFilePath(imageName) + *std::min_element(names.begin(), names.end());
+}
+
+std::string FindTableBeside(const std::string& imageName)
+{
+    std::vector<std::string> names;
+    for (FileBeside& file : FilesBeside(imageName))
+        if (file.lowerName == "other.dbf") names.push_back(std::move(file.name));
+    return names.size() == 1 ? ExtractFilePath(imageName) + names.front() : "";
 }
 
 CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine)

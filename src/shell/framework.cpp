@@ -86,6 +86,12 @@ void TBitBtn::Click()
         Application->Dispatch([this] { OnClick(this); });
 }
 
+void TFilenameEdit::Changed()
+{
+    if (OnChange && Application)
+        Application->Dispatch([this] { OnChange(this); });
+}
+
 std::string ApplicationTitleFromPath(const std::string& executablePath)
 {
 #ifdef _WIN32
