@@ -10,6 +10,7 @@
 set(CMAKE_INSTALL_BINDIR .)
 
 set(TARVEL_WINDOWS_NAME "Ремонт данных Тарвела")
+set(TARVEL_WINDOWS_CHECK_NAME "Проверка данных Тарвела")
 set(TARVEL_WINDOWS_FOLDER "Tarvel Repair")
 set(TARVEL_WINDOWS_GUIDE tarvel-repair-guide.html)
 
@@ -36,7 +37,7 @@ endfunction()
 # programs are installed by their own rules; every other file here.
 function(tarvel_windows_packaging)
   set(files)
-  foreach(program tarvel-repair tarvel-repair-cli)
+  foreach(program tarvel-repair tarvel-check tarvel-repair-cli)
     if(TARGET ${program})
       list(APPEND files ${program}.exe)
     endif()
@@ -95,6 +96,13 @@ function(tarvel_windows_packaging)
     set(CPACK_TARVEL_SHORTCUT_TARGET ${TARVEL_WINDOWS_GUIDE})
     set(CPACK_TARVEL_SHORTCUT_ICON tarvel-repair-cli.exe)
   endif()
+  # The check window has a Start menu entry of its own, with its own icon.
+  if(TARGET tarvel-check)
+    set(CPACK_TARVEL_CHECK tarvel-check.exe)
+  else()
+    set(CPACK_TARVEL_CHECK "")
+  endif()
+  set(CPACK_TARVEL_CHECK_NAME "${TARVEL_WINDOWS_CHECK_NAME}")
   set(CPACK_TARVEL_GUIDE ${TARVEL_WINDOWS_GUIDE})
   # The installer's own icon: the program icon, where the window program's
   # build draws one (as the global property TARVEL_PROGRAM_ICON names it).
