@@ -44,6 +44,21 @@ protected:
     testing::WindowTempDir dir_;
 };
 
+TEST_F(CheckWindowTest, StartsAtTheImageFieldWithAReportThatTakesNoTyping)
+{
+    testing::ShowAndActivate(*form_);
+    EXPECT_EQ(form_->Caption(), "Проверка данных Тарвела");
+    EXPECT_EQ(form_->ActiveControl(), form_->FilenameEdit1);
+    EXPECT_EQ(form_->ComboBox1->Text(), "Модель aModel");
+    EXPECT_EQ(form_->BitBtn1->Caption(), "Проверить");
+    EXPECT_EQ(form_->DefaultButton(), form_->BitBtn1);
+
+    form_->Memo1->SetText("первая\n\tвторая\n");
+    form_->Memo1->SetFocus();
+    testing::Type(*form_, testing::Key::Space);
+    EXPECT_EQ(form_->Memo1->Text(), "первая\n\tвторая\n");
+}
+
 TEST_F(CheckWindowTest, ChoosingTheImageFillsTheEmptyFieldsFromBesideIt)
 {
     testing::WindowTempDir other;
