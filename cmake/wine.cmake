@@ -2,11 +2,24 @@
 # discovery at build time. The Wine prefix lives in the build folder (else Wine
 # creates ~/.wine). The wineserver must already be running, started with its
 # output away from CTest's pipes (scripts/wine-start.sh; `make windows` does it).
-find_program(WINE_PROGRAM wine REQUIRED)
+#
+# The loader of the programs' own architecture: where 32-bit Wine is installed
+# too, the `wine` command is the 32-bit loader, which starts a 64-bit program
+# only through a 32-bit start.exe of its own. That costs about 80 ms a start,
+# and the program then sits on start.exe's desktop rather than the one its
+# AppDefaults name (the window tests' virtual desktop). Debian keeps the
+# loaders in /usr/lib/wine.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  find_program(TARVEL_WINE_LOADER NAMES wine64 wine HINTS /usr/lib/wine REQUIRED)
+else()
+  find_program(TARVEL_WINE_LOADER NAMES wine HINTS /usr/lib/wine REQUIRED)
+endif()
 set(TARVEL_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-# The environment of every Wine process of the build's tests.
-set(TARVEL_WINE_ENV env WINEPREFIX=${TARVEL_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVEL_WINE_ENV} ${WINE_PROGRAM})
+# The environment of every Wine process of the build's tests; WINE names the
+# loader for the test scripts.
+set(TARVEL_WINE_ENV env WINEPREFIX=${TARVEL_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    WINE=${TARVEL_WINE_LOADER})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVEL_WINE_ENV} ${TARVEL_WINE_LOADER})
 
 # Any CTest run over this build folder (also one that takes it in from the
 # Linux build) starts the wineserver first, the same way.

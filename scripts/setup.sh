@@ -11,10 +11,12 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   libdivsufsort-dev                # only for the suffix array bench's comparison
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
+  g++-mingw-w64-i686-posix wine32:i386   # the 32-bit edition and its tests
   fpc
   xvfb xauth imagemagick desktop-file-utils
+  xdotool                          # the Windows install check finds the windows with it
   clang dpkg-dev lintian help2man
-  fonts-dejavu-core
+  fonts-dejavu-core                # the Windows window tests' font (scripts/wine-fonts.sh)
   nsis zip unzip locales
 )
 
@@ -30,5 +32,7 @@ done
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# wine32 is a package of the i386 architecture, which dpkg must know first.
+dpkg --print-foreign-architectures | grep -qx i386 || "${sudo[@]}" dpkg --add-architecture i386
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

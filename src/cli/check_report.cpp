@@ -48,11 +48,23 @@ std::string Shown(const std::string& ansiLine)
 
 }  // namespace
 
+// A message as the report shows it: control characters as "?", line ends
+// kept (a message's later lines are indented under its first).
 std::string Visible(const std::string& text)
 {
     std::string visible = text;
     for (char& c : visible)
         if (c != '\n' && IsControl(c)) c = '?';
+    return visible;
+}
+
+// A file name or attribute as the report shows it: every control character
+// as "?", line ends too, so that a name cannot start a line of its own.
+std::string VisibleName(const std::string& name)
+{
+    std::string visible = name;
+    for (char& c : visible)
+        if (IsControl(c)) c = '?';
     return visible;
 }
 
@@ -67,7 +79,7 @@ public:
 
     void Image(const CheckRequest& request, const CheckPart<ImageFigures>& part)
     {
-        out_ << "IMAGE " << Visible(request.image) << '\n';
+        out_ << "IMAGE " << VisibleName(request.image) << '\n';
         if (Failed(part)) return;
         const ImageFigures& f = *part.figures;
         out_ << "  lines: " << f.lines << '\n'
@@ -78,7 +90,7 @@ public:
 
     void Backup(const CheckRequest& request, const CheckPart<BackupFigures>& part)
     {
-        out_ << "Restore from backup " << Visible(*request.backup) << '\n';
+        out_ << "Restore from backup " << VisibleName(*request.backup) << '\n';
         if (Failed(part)) return;
         const BackupFigures& f = *part.figures;
         out_ << "  lines it would restore (\" ***\"): " << f.restored << ", of them with a lost UNO: "
@@ -89,7 +101,7 @@ public:
 
     void Table(const CheckRequest& request, const CheckPart<TableFigures>& part)
     {
-        out_ << "Restore from table " << Visible(*request.table) << ", attribute " << Visible(request.attribute) << '\n';
+        out_ << "Restore from table " << VisibleName(*request.table) << ", attribute " << VisibleName(request.attribute) << '\n';
         if (Failed(part)) return;
         const TableFigures& f = *part.figures;
         out_ << "  lines it would fix (\" [fixed]\"): " << f.fixed << '\n'
@@ -106,7 +118,7 @@ public:
             out_ << "  no STRUCT file given or beside the IMAGE\n";
             return;
         }
-        out_ << "  " << Visible(f.structFile) << (f.structFileFound ? " (beside the IMAGE)" : "") << '\n';
+        out_ << "  " << VisibleName(f.structFile) << (f.structFileFound ? " (beside the IMAGE)" : "") << '\n';
         if (Failed(*f.comparison, "    ")) return;
         const StructComparison& c = *f.comparison->figures;
         Difference("rebuilt without it", c.without);

@@ -10,30 +10,12 @@
 #include <iostream>
 #include <streambuf>
 
+#include "data/ansi_text.h"
 #include "data/widechars.h"
 
 namespace tarvel::cli {
 
 namespace {
-
-// The length of the UTF-8 sequence that starts at text[i], 0 when none does
-// (a stray or broken one), -1 when it is cut short by the end of text.
-int Utf8Length(const std::string& text, size_t i)
-{
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                 : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
-    for (int k = 1; k < length; ++k) {
-        if (i + static_cast<size_t>(k) >= text.size()) return -1;
-        const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-        if ((next & 0xC0) != 0x80) return 0;
-        // No overlong forms, no surrogates, nothing past U+10FFFF.
-        if (k == 1 && ((lead == 0xE0 && next < 0xA0) || (lead == 0xED && next >= 0xA0) ||
-                       (lead == 0xF0 && next < 0x90) || (lead == 0xF4 && next >= 0x90)))
-            return 0;
-    }
-    return length;
-}
 
 bool IsConsole(HANDLE handle)
 {
@@ -41,13 +23,8 @@ bool IsConsole(HANDLE handle)
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
-wchar_t FromWindows1251(unsigned char byte)
-{
-    wchar_t wide = L'?';
-    const char narrow = static_cast<char>(byte);
-    MultiByteToWideChar(1251, 0, &narrow, 1, &wide, 1);
-    return wide;
-}
+// A byte that starts no UTF-8 character, shown as its Windows-1251 character.
+std::wstring FromWindows1251(char byte) { return sys::WideFromUtf8(AnsiToUtf8(std::string_view(&byte, 1))); }
 
 // Collects what a stream writes and hands it to the system handle when the
 // stream is flushed (and when the buffer is full). A write that fails, or a
@@ -120,10 +97,10 @@ std::wstring ConsoleText(std::string& pending, bool final)
     std::wstring out;
     size_t i = 0;
     while (i < pending.size()) {
-        const int length = Utf8Length(pending, i);
+        const int length = Utf8SequenceLength(pending, i);
         if (length < 0 && !final) break;  // the rest comes with the next flush
         if (length <= 0) {
-            out.push_back(FromWindows1251(static_cast<unsigned char>(pending[i])));
+            out += FromWindows1251(pending[i]);
             ++i;
             continue;
         }

@@ -31,6 +31,15 @@ constexpr const char* kUsage =
 
 namespace {
 
+// Prints the help or the version asked for; a text that could not be
+// written (a full disk, a closed output) is no answer given.
+int Answer(const CLI::App& app, const CLI::Error& request)
+{
+    const int status = app.exit(request);
+    std::cout.flush();
+    return std::cout ? status : tarvel::cli::kExitFailure;
+}
+
 int Main(int argc, char** argv)
 {
     using namespace tarvel::cli;
@@ -52,11 +61,11 @@ int Main(int argc, char** argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& request) {
-        return app.exit(request);
+        return Answer(app, request);
     } catch (const CLI::CallForAllHelp& request) {
-        return app.exit(request);
+        return Answer(app, request);
     } catch (const CLI::CallForVersion& request) {
-        return app.exit(request);
+        return Answer(app, request);
     } catch (const CLI::ParseError& error) {
         std::cerr << "tarvel-repair-cli: " << error.what() << '\n' << kUsage;
         return kExitUsage;

@@ -1,6 +1,8 @@
 #include "data/ansi_text.h"
 
 #include <array>
+#include <cstdint>
+#include <unordered_map>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -55,6 +57,38 @@ const std::array<std::string, 256>& Table()
     return table;
 }
 
+// The code point of the UTF-8 sequence at text[i], and its length; length 0
+// for a byte that starts no whole, shortest sequence.
+struct CodePoint {
+    uint32_t value = 0;
+    size_t length = 0;
+};
+
+CodePoint NextCodePoint(std::string_view text, size_t i)
+{
+    const int length = Utf8SequenceLength(text, i);
+    if (length <= 0) return {};
+    const auto lead = static_cast<unsigned char>(text[i]);
+    uint32_t value = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (int k = 1; k < length; ++k) value = (value << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
+    return {value, static_cast<size_t>(length)};
+}
+
+// Each character of the code page by its code point.
+const std::unordered_map<uint32_t, char>& ReverseTable()
+{
+    static const std::unordered_map<uint32_t, char> reverse = [] {
+        std::unordered_map<uint32_t, char> bytes;
+        const auto& table = Table();
+        for (int b = 0; b < 256; ++b) {
+            if (table[b] == kReplacement) continue;  // no character to encode back
+            bytes.emplace(NextCodePoint(table[b], 0).value, static_cast<char>(b));
+        }
+        return bytes;
+    }();
+    return reverse;
+}
+
 }  // namespace
 
 std::string AnsiToUtf8(std::string_view ansiText)
@@ -63,6 +97,42 @@ std::string AnsiToUtf8(std::string_view ansiText)
     std::string out;
     out.reserve(ansiText.size() * 2);
     for (char c : ansiText) out += table[static_cast<unsigned char>(c)];
+    return out;
+}
+
+int Utf8SequenceLength(std::string_view text, size_t i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                       : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+    for (int k = 1; k < length; ++k) {
+        if (i + static_cast<size_t>(k) >= text.size()) return -1;
+        const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+        if ((next & 0xC0) != 0x80) return 0;
+        // No overlong forms, no surrogates, nothing past U+10FFFF.
+        if (k == 1 && ((lead == 0xE0 && next < 0xA0) || (lead == 0xED && next >= 0xA0) ||
+                       (lead == 0xF0 && next < 0x90) || (lead == 0xF4 && next >= 0x90)))
+            return 0;
+    }
+    return length;
+}
+
+std::string Utf8ToAnsi(std::string_view utf8Text)
+{
+    const auto& reverse = ReverseTable();
+    std::string out;
+    out.reserve(utf8Text.size());
+    for (size_t i = 0; i < utf8Text.size();) {
+        const CodePoint point = NextCodePoint(utf8Text, i);
+        if (point.length == 0) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        const auto found = reverse.find(point.value);
+        out += found == reverse.end() ? '?' : found->second;
+        i += point.length;
+    }
     return out;
 }
 

@@ -96,7 +96,11 @@ std::string IntToStr(int32_t value) { return std::to_string(value); }
 
 std::string ExtractFilePath(std::string_view fileName, PathRule rule)
 {
-    const size_t last = rule == PathRule::Windows ? fileName.find_last_of("\\/:") : fileName.rfind('/');
+    const bool windows = rule == PathRule::Windows;
+    size_t last = fileName.find_last_of(windows ? kWindowsPathSeparators : kPosixPathSeparators);
+    // On Windows a drive's colon ends a folder part too: "C:image.001".
+    if (const size_t colon = fileName.rfind(':'); windows && colon != std::string_view::npos)
+        last = last == std::string_view::npos ? colon : std::max(last, colon);
     return last == std::string_view::npos ? std::string() : std::string(fileName.substr(0, last + 1));
 }
 

@@ -27,6 +27,16 @@ int32_t StrToInt(std::string_view text);
 // Decimal text of a value: minus sign for negatives, no blanks or leading zeros.
 std::string IntToStr(int32_t value);
 
+// The characters that separate the folders of a file name: on Windows "\"
+// and "/" (the system takes both), on POSIX "/".
+constexpr std::string_view kWindowsPathSeparators = "\\/";
+constexpr std::string_view kPosixPathSeparators = "/";
+#ifdef _WIN32
+constexpr std::string_view kPathSeparators = kWindowsPathSeparators;
+#else
+constexpr std::string_view kPathSeparators = kPosixPathSeparators;
+#endif
+
 // Which characters end the directory part of a file name.
 enum class PathRule {
     Windows,  // the last "\", "/" or ":" (the system takes "/" as a separator too)

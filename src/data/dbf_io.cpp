@@ -5,14 +5,6 @@
 #include <new>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include "data/widechars.h"
-#else
-#include <dirent.h>
-#endif
-
 #include "data/bytestrings.h"
 #include "data/dbf_errors.h"
 #include "data/dbf_file.h"
@@ -27,11 +19,40 @@ constexpr uint64_t kMaxFileSize = UINT32_MAX;
 
 std::string SystemText(int failure) { return sys::FailureText(failure) + "."; }
 
+// A name of a base name's length followed by ".mdx" in any letter case.
+bool HasIndexExtension(const std::string& name, size_t baseSize)
+{
+    return name.size() == baseSize + 4 && SameName(name.substr(baseSize), ".mdx");
+}
+
+#ifndef _WIN32
 bool IsRegularFile(const std::string& path)
 {
-    struct stat info {};
-    return sys::SystemCalls().Stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    sys::FileInfo info;
+    return sys::SystemCalls().Stat(path.c_str(), info) == 0 && info.kind == sys::FileKind::Regular;
 }
+
+// The names in the table's folder that end in ".mdx" in any letter case and
+// have the base name before it: as given first, then in any letter case.
+// Nothing when the folder cannot be listed.
+std::vector<sys::FolderEntry> IndexNamesIn(const std::string& folder, const std::string& base)
+{
+    std::vector<sys::FolderEntry> entries;
+    if (sys::SystemCalls().ListFolder(folder.c_str(), entries) != 0) return {};
+    std::vector<sys::FolderEntry> exact, loose;
+    for (auto& entry : entries) {
+        const std::string& name = entry.name;
+        if (!HasIndexExtension(name, base.size())) continue;
+        if (name.compare(0, base.size(), base) == 0) exact.push_back(std::move(entry));
+        else if (SameName(name.substr(0, base.size()), base)) loose.push_back(std::move(entry));
+    }
+    const auto byName = [](const sys::FolderEntry& a, const sys::FolderEntry& b) { return a.name < b.name; };
+    std::sort(exact.begin(), exact.end(), byName);
+    std::sort(loose.begin(), loose.end(), byName);
+    exact.insert(exact.end(), std::make_move_iterator(loose.begin()), std::make_move_iterator(loose.end()));
+    return exact;
+}
+#endif
 
 }  // namespace
 
@@ -41,7 +62,7 @@ HeldFile::HeldFile(const std::string& path, const std::string& missingText)
     // Not waiting: a named pipe would otherwise hold the open until a writer
     // comes. Shared with writers: on Windows the inventory program may keep
     // the table open for writing (the shared lock below binds line files only).
-    fd_ = calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | sys::kShareWithWriters, 0);
+    fd_ = calls.Open(path.c_str(), sys::OpenMode::ReadBesideWriters);
     if (fd_ == sys::kNoHandle) {
         const int err = sys::LastFailure();
         if (sys::IsMissingFile(err)) RaiseEngineError(kNoSuchTable, missingText, path);
@@ -51,15 +72,16 @@ HeldFile::HeldFile(const std::string& path, const std::string& missingText)
         RaiseEngineError(kCannotOpen, "Cannot open the file: " + SystemText(err), path);
     }
     try {
-        struct stat info {};
-        if (calls.FileStat(fd_, &info) != 0 || calls.Identify(fd_, identity_) != 0)
+        sys::FileInfo info;
+        if (calls.FileStat(fd_, info) != 0)
             RaiseEngineError(kCannotOpen, "Cannot open the file: " + SystemText(sys::LastFailure()), path);
+        identity_ = info.id;
         // A folder, pipe or device is no table, and a device may never end.
-        if (!S_ISREG(info.st_mode))
+        if (info.kind != sys::FileKind::Regular)
             RaiseEngineError(kCannotOpen, "Cannot open the file: it is a folder, a pipe or a device.", path);
-        if (static_cast<uint64_t>(info.st_size) > kMaxFileSize)
+        if (static_cast<uint64_t>(info.size) > kMaxFileSize)
             RaiseEngineError(kCannotRead,
-                             "The file is too large for a dBASE file (" + std::to_string(info.st_size) + " bytes).",
+                             "The file is too large for a dBASE file (" + std::to_string(info.size) + " bytes).",
                              path);
         if (calls.Lock(fd_, sys::LockKind::Shared) != 0) {
             const int err = sys::LastFailure();
@@ -68,10 +90,10 @@ HeldFile::HeldFile(const std::string& path, const std::string& missingText)
             if (!sys::LocksUnsupported(err))
                 RaiseEngineError(kCannotOpen, "Cannot lock the file: " + SystemText(err), path);
         }
-        data_.reserve(static_cast<size_t>(info.st_size));
+        data_.reserve(static_cast<size_t>(info.size));
         std::vector<char> chunk(1 << 16);
         for (;;) {
-            const ssize_t got = calls.Read(fd_, chunk.data(), chunk.size());
+            const sys::ByteCount got = calls.Read(fd_, chunk.data(), chunk.size());
             if (got == 0) break;
             if (got < 0) RaiseEngineError(kCannotRead, "Cannot read the file: " + SystemText(sys::LastFailure()), path);
             data_.append(chunk.data(), static_cast<size_t>(got));
@@ -102,35 +124,27 @@ std::optional<std::string> FindProductionIndex(const std::string& tablePath)
     const std::string base = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
 
 #ifdef _WIN32
-    // The file system ignores letter case: the name is told as the folder spells it.
+    // The file system ignores letter case: the name is told as the folder
+    // spells it, by the file's identity.
     const std::string index = folder + base + ".mdx";
-    if (!IsRegularFile(index)) return std::nullopt;
-    std::wstring pattern;
-    if (index.find_first_of("*?") != std::string::npos || !sys::SystemFileName(index.c_str(), pattern)) return index;
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return index;
-    FindClose(search);
-    return folder + sys::Utf8FromWide(found.cFileName);
+    sys::FileInfo wanted;
+    if (sys::SystemCalls().Stat(index.c_str(), wanted) != 0 || wanted.kind != sys::FileKind::Regular)
+        return std::nullopt;
+    std::vector<sys::FolderEntry> entries;
+    if (sys::SystemCalls().ListFolder(folder.c_str(), entries) != 0) return index;
+    for (const auto& entry : entries) {
+        if (entry.kind != sys::FileKind::Regular || !HasIndexExtension(entry.name, base.size())) continue;
+        sys::FileInfo info;
+        if (sys::SystemCalls().Stat((folder + entry.name).c_str(), info) == 0 && info.id == wanted.id)
+            return folder + entry.name;
+    }
+    return index;
 #else
     for (const char* ext : {".mdx", ".MDX"})
         if (IsRegularFile(folder + base + ext)) return folder + base + ext;
-    // Any other mix of letter case: the base name as given first, then any.
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return std::nullopt;
-    std::vector<std::string> exact, loose;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() != base.size() + 4 || !SameName(name.substr(base.size()), ".mdx")) continue;
-        if (name.compare(0, base.size(), base) == 0) exact.push_back(name);
-        else if (SameName(name.substr(0, base.size()), base)) loose.push_back(name);
-    }
-    ::closedir(dir);
-    for (auto* names : {&exact, &loose}) {
-        std::sort(names->begin(), names->end());
-        for (const auto& name : *names)
-            if (IsRegularFile(folder + name)) return folder + name;
-    }
+    // Any other mix of letter case.
+    for (const auto& entry : IndexNamesIn(folder, base))
+        if (entry.kind == sys::FileKind::Regular) return folder + entry.name;
     return std::nullopt;
 #endif
 }

@@ -65,6 +65,7 @@ void TableFile::CollectOrder(const std::string& indexPath, const std::string& in
 
         for (const auto& key : mdx.Leaves(*tag, layout_->RecordCount())) {
             if (layout_->Deleted(key.recordNumber)) continue;
+            if (searchable_) CheckKeyOfRecord(tag->name, key, indexPath);
             records_.push_back(key.recordNumber);
             keyOffsets_.push_back(key.keyOffset);
         }
@@ -72,6 +73,41 @@ void TableFile::CollectOrder(const std::string& indexPath, const std::string& in
         dbf::RaiseEngineError(dbf::kDamagedIndex, "Index file is damaged: it ends within a tag.", indexPath);
     }
     if (searchable_) SortKeys();
+}
+
+namespace {
+// A character value without the blanks or NULs that fill it to its width.
+std::string_view WithoutFill(std::string_view bytes)
+{
+    while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
+    return bytes;
+}
+
+// A value as a message shows it: in Windows-1251, no control characters.
+std::string ShownValue(std::string_view bytes, const CodePageConverter& converter)
+{
+    std::string text = converter.ToAnsi(WithoutFill(bytes));
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    return text;
+}
+}  // namespace
+
+// A key holds the bytes of its record's key field. One that does not belongs
+// to another table (an index copied beside the wrong .dbf) or to an earlier
+// state of this one: searched, it would lead to records of other items.
+void TableFile::CheckKeyOfRecord(const std::string& tagName, const dbf::LeafKey& key,
+                                 const std::string& indexPath) const
+{
+    const std::string_view keyBytes(index_.data() + key.keyOffset, keyLength_);
+    const std::string_view fieldBytes = layout_->Record(key.recordNumber).substr(keyField_->offset, keyField_->width);
+    if (WithoutFill(keyBytes) == WithoutFill(fieldBytes)) return;
+    dbf::RaiseEngineError(dbf::kDamagedIndex,
+                          "Index file is damaged: tag " + tagName + " gives the key \"" +
+                              ShownValue(keyBytes, *converter_) + "\" to record " +
+                              std::to_string(key.recordNumber) + ", whose " + keyField_->name + " is \"" +
+                              ShownValue(fieldBytes, *converter_) + "\".",
+                          indexPath);
 }
 
 // Keys are searched by their bytes. The tag's own order is that in most

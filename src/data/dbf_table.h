@@ -12,6 +12,7 @@
 #include "data/codepage.h"
 #include "data/dbf_file.h"
 #include "data/dbf_io.h"
+#include "data/mdx_file.h"
 #include "data/table.h"
 
 namespace tarvel {
@@ -42,6 +43,8 @@ private:
     enum class KeyKind { None, Field, Expression };
 
     void CollectOrder(const std::string& indexPath, const std::string& indexName);
+    // Refuses, as a damaged index, a key that differs from its record's key field.
+    void CheckKeyOfRecord(const std::string& tagName, const dbf::LeafKey& key, const std::string& indexPath) const;
     void SortKeys();
     void MakeFields();
     std::string_view KeyAt(size_t position) const { return {index_.data() + keyOffsets_[position], keyLength_}; }

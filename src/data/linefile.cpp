@@ -34,17 +34,17 @@ bool standardHandlesAvailable = true;
 struct TakenName {
     sys::FileId folder;
     std::string fileName;
-    const LineFile* owner = nullptr;
+    const void* owner = nullptr;  // the line file or TakenResultName that took it
     bool SameName(const TakenName& other) const { return folder == other.folder && fileName == other.fileName; }
 };
 std::vector<TakenName> takenNames;
 
-std::optional<TakenName> TakenNameOf(const std::string& name, const LineFile* owner = nullptr)
+std::optional<TakenName> TakenNameOf(const std::string& name, const void* owner = nullptr)
 {
     const std::string folder = ExtractFilePath(name);
-    sys::FileId id;
-    if (sys::SystemCalls().IdentifyPath(folder.empty() ? "." : folder.c_str(), id) != 0) return std::nullopt;
-    return TakenName{id, name.substr(folder.size()), owner};
+    sys::FileInfo info;
+    if (sys::SystemCalls().Stat(folder.empty() ? "." : folder.c_str(), info) != 0) return std::nullopt;
+    return TakenName{info.id, name.substr(folder.size()), owner};
 }
 
 bool IsTaken(const std::string& name)
@@ -56,7 +56,7 @@ bool IsTaken(const std::string& name)
 }
 
 // Allocates nothing, so that it can run while memory is short.
-void ReleaseTakenNames(const LineFile* owner) noexcept
+void ReleaseTakenNames(const void* owner) noexcept
 {
     takenNames.erase(std::remove_if(takenNames.begin(), takenNames.end(),
                                     [owner](const TakenName& taken) { return taken.owner == owner; }),
@@ -142,15 +142,14 @@ void LineFile::Open(State state)
         const sys::Handle standard = state == State::Reading ? sys::StandardInput() : sys::StandardOutput();
         fd_ = standardHandlesAvailable ? standard : sys::kNoHandle;
     } else if (state == State::Reading) {
-        bool straight = false;
-        fd_ = OpenNamed(state, straight);
+        fd_ = OpenNamed(state);
     } else {
         StartResult();
     }
     state_ = state;
 }
 
-sys::Handle LineFile::OpenNamed(State state, bool& straight)
+sys::Handle LineFile::OpenNamed(State state)
 {
     // The system would stop at a NUL and open a different file than the one named.
     if (name_.find('\0') != std::string::npos) throw EInOutError(kInvalidName);
@@ -158,10 +157,9 @@ sys::Handle LineFile::OpenNamed(State state, bool& straight)
     sys::Calls& calls = sys::SystemCalls();
     const bool writing = state == State::Writing;
     // Writing opens an earlier result only to hold it: it is neither created
-    // nor emptied. O_NONBLOCK for the open alone: a FIFO with nobody at its
-    // other end would make it wait for ever. Reads and writes wait as usual.
-    const int flags = (writing ? O_WRONLY : O_RDONLY) | O_NONBLOCK;
-    const sys::Handle fd = calls.Open(name_.c_str(), flags, 0);
+    // nor emptied. The open does not wait (a FIFO with nobody at its other
+    // end would make it wait for ever); reads and writes wait as usual.
+    const sys::Handle fd = calls.Open(name_.c_str(), writing ? sys::OpenMode::Write : sys::OpenMode::Read);
     if (fd == sys::kNoHandle) {
         const int err = sys::LastFailure();
         if (sys::IsNoSuchFile(err) && IsTaken(name_)) throw EInOutError(kSharingViolation);
@@ -173,11 +171,11 @@ sys::Handle LineFile::OpenNamed(State state, bool& straight)
         calls.Close(fd);
         throw EInOutError(code);
     };
-    struct stat info {};
-    sys::FileId id;
-    if (calls.MakeBlocking(fd) != 0 || calls.FileStat(fd, &info) != 0 || calls.Identify(fd, id) != 0)
-        fail(sys::InOutCode(sys::LastFailure()));
-    if (S_ISDIR(info.st_mode)) fail(kAccessDenied);  // a folder read as a file
+    sys::FileInfo info;
+    if (calls.MakeBlocking(fd) != 0 || calls.FileStat(fd, info) != 0) fail(sys::InOutCode(sys::LastFailure()));
+    if (info.kind == sys::FileKind::Folder) fail(kAccessDenied);  // a folder read as a file
+    // Whatever came to stand at the name since it was looked at: nothing is written into it.
+    if (writing && info.kind != sys::FileKind::Regular) fail(kAccessDenied);
     // "Shared with readers only": readers share a lock, a writer holds it alone.
     if (calls.Lock(fd, writing ? sys::LockKind::Exclusive : sys::LockKind::Shared) != 0) {
         const int err = sys::LastFailure();
@@ -185,20 +183,44 @@ sys::Handle LineFile::OpenNamed(State state, bool& straight)
         if (!sys::LocksUnsupported(err)) fail(sys::InOutCode(err));
         // A file system without such locks: go on unguarded, as there is nothing to honour.
     }
-    identity_ = id;
-    straight = !S_ISREG(info.st_mode);
+    identity_ = info.id;
     return fd;
+}
+
+// A result is always a regular file that this run makes: a device, a pipe, a
+// socket or a link to one, or a link that leads nowhere, standing at its name
+// is refused before anything is opened, never written through. Only a
+// regular file there, or a link to one, is replaced by the result.
+sys::NameEntry LineFile::LookAtResultName() const
+{
+    if (name_.find('\0') != std::string::npos) throw EInOutError(kInvalidName);
+    sys::NameEntry entry;
+    if (sys::SystemCalls().LookAtName(name_.c_str(), entry) != 0)
+        throw EInOutError(sys::OpenFailureCode(sys::LastFailure(), name_));
+    if (entry.exists && entry.leadsTo != sys::FileKind::Regular)
+        throw EInOutError(kAccessDenied);
+    return entry;
+}
+
+// The permission bits of an earlier result that belongs to this user, where
+// the name itself does too; otherwise those of any new file. Never a set-ID
+// or sticky bit: the result is a data file.
+uint32_t LineFile::FinalRights(sys::Handle earlier, const sys::NameEntry& entry) const
+{
+    sys::Calls& calls = sys::SystemCalls();
+    sys::AccessRights rights;
+    if (earlier != sys::kNoHandle && entry.ownedByCaller && calls.RightsOf(earlier, rights) == 0 &&
+        rights.ownedByCaller)
+        return rights.bits & 0777;
+    return calls.NewFileRights() & 0777;
 }
 
 void LineFile::StartResult()
 {
-    bool straight = false;
-    const sys::Handle hold = OpenNamed(State::Writing, straight);
-    if (straight) {  // a device or pipe: there is nothing to replace
-        fd_ = hold;
-        return;
-    }
+    const sys::NameEntry entry = LookAtResultName();
+    const sys::Handle hold = OpenNamed(State::Writing);
     try {
+        finalRights_ = FinalRights(hold, entry);
         fd_ = CreateTemporary();
     } catch (...) {
         if (hold != sys::kNoHandle) sys::SystemCalls().Close(hold);
@@ -206,13 +228,11 @@ void LineFile::StartResult()
         throw;
     }
     holdFd_ = hold;
-    // Best effort: a file system that keeps no rights of its own (FAT on a
-    // memory stick) refuses the change, and the run goes on there as before.
-    if (hold != sys::kNoHandle) {
-        sys::SystemCalls().CopyAccessRights(hold, fd_);
-    } else if (auto key = TakenNameOf(name_, this)) {
-        takenNames.push_back(std::move(*key));
-        nameTaken_ = true;
+    if (hold == sys::kNoHandle) {
+        if (auto key = TakenNameOf(name_, this)) {
+            takenNames.push_back(std::move(*key));
+            nameTaken_ = true;
+        }
     }
 }
 
@@ -286,7 +306,7 @@ void LineFile::WriteLine(std::string_view text)
 void LineFile::Seek(int32_t position)
 {
     if (state_ != State::Reading) throw EInOutError(kNotOpenForReading);
-    if (sys::SystemCalls().Seek(fd_, position, SEEK_SET) < 0) FailWith(sys::LastFailure());
+    if (sys::SystemCalls().Seek(fd_, position, sys::SeekFrom::Start) < 0) FailWith(sys::LastFailure());
     ResetBuffer();  // the end mark goes with the buffer: the file is read again
 }
 
@@ -315,6 +335,10 @@ void LineFile::PutResultInPlace()
         DropResult();
         FailWith(err);
     };
+    // The temporary file is its owner's alone until now, when every line is in
+    // it. Best effort: a file system that keeps no rights of its own (FAT on a
+    // memory stick) refuses the change, and the run goes on there as before.
+    calls.SetRights(fd_, finalRights_);
     if (calls.FlushToDisk(fd_) != 0) fail(sys::LastFailure());
     const sys::Handle fd = std::exchange(fd_, sys::kNoHandle);
     if (calls.Close(fd) != 0) fail(sys::LastFailure());
@@ -347,7 +371,7 @@ void LineFile::DropResult() noexcept
 
 bool LineFile::Refill()
 {
-    const ssize_t count = sys::SystemCalls().Read(fd_, buffer_.get(), kBufferSize);
+    const sys::ByteCount count = sys::SystemCalls().Read(fd_, buffer_.get(), kBufferSize);
     if (count < 0 && !sys::IsBrokenPipe(sys::LastFailure())) FailWith(sys::LastFailure());  // a broken pipe is the end
     pos_ = 0;
     end_ = count > 0 ? static_cast<size_t>(count) : 0;
@@ -372,7 +396,7 @@ void LineFile::FlushBuffer()
 {
     size_t written = 0;
     while (written < pos_) {
-        const ssize_t count = sys::SystemCalls().Write(fd_, buffer_.get() + written, pos_ - written);
+        const sys::ByteCount count = sys::SystemCalls().Write(fd_, buffer_.get() + written, pos_ - written);
         if (count <= 0) {
             const int err = count < 0 ? sys::LastFailure() : sys::WriteRefusedFailure();
             // Keep what did not go out, so that nothing is written twice.
@@ -417,12 +441,19 @@ void RefuseResultAmongInputs(const LineFile& result, std::initializer_list<const
     RefuseResultAmongInputs(result.Identity(), inputs, otherInputs);
 }
 
+TakenResultName::TakenResultName(const std::string& name)
+{
+    if (auto key = TakenNameOf(name, this)) takenNames.push_back(std::move(*key));
+}
+
+TakenResultName::~TakenResultName() { ReleaseTakenNames(this); }
+
 std::optional<sys::FileId> IdentityOfName(const std::string& name)
 {
-    sys::FileId id;
-    if (sys::SystemCalls().IdentifyPath(name.c_str(), id) == 0) return id;
+    sys::FileInfo info;
+    if (sys::SystemCalls().Stat(name.c_str(), info) == 0) return info.id;
     const int err = sys::LastFailure();
-    if (sys::IsMissingFile(err)) return std::nullopt;
+    if (sys::LeadsNowhere(err)) return std::nullopt;
     throw EInOutError(sys::InOutCode(err));
 }
 

@@ -43,7 +43,8 @@ public:
     // Opens the existing file for reading (an empty name: standard input).
     void OpenRead();
     // Starts the result of that name for writing (an empty name: standard
-    // output; a device or pipe is written straight). The name is held from here on.
+    // output). Anything but a regular file at the name, or a link to one, is
+    // refused with I/O error 5. The name is held from here on.
     void Create();
     // Delivers the next line and moves past its line end.
     std::string ReadLine();
@@ -64,16 +65,18 @@ public:
     // The file read, or the earlier result held while writing; nothing for a
     // standard stream and for a result whose name had nothing behind it.
     const std::optional<sys::FileId>& Identity() const { return identity_; }
-    // The file the lines go into until Close (empty when written straight).
+    // The file the lines go into until Close (empty for standard output).
     const std::string& TemporaryName() const { return temporaryName_; }
 
 private:
     enum class State { Unbound, Closed, Reading, Writing };
 
     void Open(State state);  // the common part of OpenRead and Create
-    // The file, locked; kNoHandle for a result not there yet. straight: it is
-    // no regular file (a device or pipe), so a result goes into it directly.
-    sys::Handle OpenNamed(State state, bool& straight);
+    // The file, locked; kNoHandle for a result not there yet. Writing opens
+    // only a regular file.
+    sys::Handle OpenNamed(State state);
+    sys::NameEntry LookAtResultName() const;  // refuses what no result may replace
+    uint32_t FinalRights(sys::Handle earlier, const sys::NameEntry& entry) const;
     void StartResult();     // holds the name and creates the temporary file
     sys::Handle CreateTemporary();  // the temporary file beside the name, locked
     void PutResultInPlace();  // flush, close, rename; drops the result on failure
@@ -89,6 +92,7 @@ private:
     sys::Handle fd_ = sys::kNoHandle;
     sys::Handle holdFd_ = sys::kNoHandle;  // writing: the earlier result, kept open and locked
     bool nameTaken_ = false;  // writing: the name, with nothing behind it, is known as taken
+    uint32_t finalRights_ = 0;  // writing: the permission bits the result gets just before its rename
     std::string temporaryName_;
     std::optional<sys::FileId> identity_;
     bool standardStream_ = false;
@@ -106,6 +110,17 @@ void RefuseResultAmongInputs(const LineFile& result, std::initializer_list<const
 // The same for a result known by the identity of what its name holds now.
 void RefuseResultAmongInputs(const std::optional<sys::FileId>& result, std::initializer_list<const LineFile*> inputs,
                              const std::vector<sys::FileId>& otherInputs = {});
+
+// A result's name kept as taken by a run that writes no file (the check),
+// while the name has nothing behind it: a line file opening the name meets
+// the sharing violation (I/O error 32), as while a real run writes its result.
+class TakenResultName {
+public:
+    explicit TakenResultName(const std::string& name);
+    ~TakenResultName();
+    TakenResultName(const TakenResultName&) = delete;
+    TakenResultName& operator=(const TakenResultName&) = delete;
+};
 
 // The file a name leads to (links followed); nothing when there is none.
 // Any other failure raises the I/O error: without it files cannot be told apart.

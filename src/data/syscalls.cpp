@@ -25,6 +25,9 @@ Calls* ReplaceSystemCalls(Calls* calls)
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "data/bytestrings.h"
@@ -44,30 +47,131 @@ auto RetryInterrupted(Call call)
 }
 }  // namespace
 
-Handle Calls::Open(const char* path, int flags, mode_t mode)
+Handle Calls::Open(const char* path, OpenMode mode)
 {
-    const int systemFlags = (flags & ~kShareWithWriters) | O_CLOEXEC;
-    return RetryInterrupted([&] { return ::open(path, systemFlags, mode); });
+    const int access = mode == OpenMode::Write ? O_WRONLY : O_RDONLY;
+    return RetryInterrupted([&] { return ::open(path, access | O_NONBLOCK | O_CLOEXEC); });
 }
 
-ssize_t Calls::Read(Handle fd, void* buffer, size_t count)
+ByteCount Calls::Read(Handle fd, void* buffer, size_t count)
 {
     return RetryInterrupted([&] { return ::read(fd, buffer, count); });
 }
 
-ssize_t Calls::Write(Handle fd, const void* buffer, size_t count)
+ByteCount Calls::Write(Handle fd, const void* buffer, size_t count)
 {
     return RetryInterrupted([&] { return ::write(fd, buffer, count); });
 }
 
-off_t Calls::Seek(Handle fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
+Offset Calls::Seek(Handle fd, Offset offset, SeekFrom from)
+{
+    const int whence = from == SeekFrom::Current ? SEEK_CUR : from == SeekFrom::End ? SEEK_END : SEEK_SET;
+    return ::lseek(fd, static_cast<off_t>(offset), whence);
+}
 
 // Not retried on EINTR: on Linux the descriptor is gone after close() returns.
 int Calls::Close(Handle fd) { return ::close(fd); }
 
-int Calls::Stat(const char* path, struct stat* info) { return ::stat(path, info); }
+namespace {
+FileKind KindOf(mode_t mode)
+{
+    if (S_ISREG(mode)) return FileKind::Regular;
+    if (S_ISDIR(mode)) return FileKind::Folder;
+    if (S_ISFIFO(mode)) return FileKind::Pipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::Device;
+    return FileKind::Other;
+}
 
-int Calls::FileStat(Handle fd, struct stat* info) { return ::fstat(fd, info); }
+FileInfo InfoOf(const struct stat& info)
+{
+    const FileKind kind = KindOf(info.st_mode);
+    return FileInfo{kind, kind == FileKind::Regular ? static_cast<Offset>(info.st_size) : 0,
+                    FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)}};
+}
+
+// The kind an entry's type tells; a link, or a file system that does not
+// tell, is looked up.
+FileKind KindOfEntry(DIR* dir, const dirent& entry)
+{
+    switch (entry.d_type) {
+    case DT_REG: return FileKind::Regular;
+    case DT_DIR: return FileKind::Folder;
+    case DT_FIFO: return FileKind::Pipe;
+    case DT_CHR:
+    case DT_BLK: return FileKind::Device;
+    case DT_LNK:
+    case DT_UNKNOWN: break;
+    default: return FileKind::Other;
+    }
+    struct stat info {};
+    return ::fstatat(::dirfd(dir), entry.d_name, &info, 0) == 0 ? KindOf(info.st_mode) : FileKind::Other;
+}
+}  // namespace
+
+int Calls::Stat(const char* path, FileInfo& info)
+{
+    struct stat system {};
+    if (::stat(path, &system) != 0) return -1;
+    info = InfoOf(system);
+    return 0;
+}
+
+int Calls::FileStat(Handle fd, FileInfo& info)
+{
+    struct stat system {};
+    if (::fstat(fd, &system) != 0) return -1;
+    info = InfoOf(system);
+    return 0;
+}
+
+int Calls::ListFolder(const char* folder, std::vector<FolderEntry>& entries)
+{
+    entries.clear();
+    DIR* dir = ::opendir(*folder ? folder : ".");
+    if (!dir) return -1;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) break;
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        entries.push_back(FolderEntry{std::string(name), KindOfEntry(dir, *entry)});
+    }
+    const int failure = errno;
+    ::closedir(dir);
+    errno = failure;
+    return failure == 0 ? 0 : -1;
+}
+
+int Calls::AbsoluteName(const char* path, std::string& absolute)
+{
+    std::string whole = path;
+    if (whole.empty() || whole.front() != '/') {
+        std::string folder(256, '\0');
+        while (!::getcwd(folder.data(), folder.size())) {
+            if (errno != ERANGE) return -1;
+            folder.resize(folder.size() * 2);
+        }
+        whole = folder.c_str() + ("/" + whole);
+    }
+    std::vector<std::string_view> parts;
+    const std::string_view rest = whole;
+    for (size_t start = 0; start <= rest.size();) {
+        size_t end = rest.find('/', start);
+        if (end == std::string_view::npos) end = rest.size();
+        const std::string_view part = rest.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string result;
+    for (const std::string_view part : parts) result.append("/").append(part);
+    absolute = result.empty() ? "/" : result;
+    return 0;
+}
 
 int Calls::MakeBlocking(Handle fd)
 {
@@ -86,16 +190,46 @@ int Calls::Lock(Handle fd, LockKind kind)
     return ::fcntl(fd, F_OFD_SETLK, &range);
 }
 
-Handle Calls::CreateNew(const char* path)
+int Calls::LookAtName(const char* path, NameEntry& entry)
 {
-    return RetryInterrupted([&] { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+    entry = NameEntry{};
+    struct stat info {};
+    if (::lstat(path, &info) != 0) return IsMissingFile(errno) ? 0 : -1;
+    entry.exists = true;
+    entry.isLink = S_ISLNK(info.st_mode);
+    entry.ownedByCaller = info.st_uid == ::geteuid();
+    if (entry.isLink && ::stat(path, &info) != 0) return LeadsNowhere(errno) ? 0 : -1;
+    entry.leadsTo = KindOf(info.st_mode);
+    return 0;
 }
 
-int Calls::CopyAccessRights(Handle from, Handle to)
+// O_EXCL with O_CREAT never follows a link, O_NOFOLLOW says so once more.
+Handle Calls::CreateNew(const char* path)
+{
+    return RetryInterrupted(
+        [&] { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR); });
+}
+
+int Calls::RightsOf(Handle fd, AccessRights& rights)
 {
     struct stat info {};
-    if (::fstat(from, &info) != 0) return -1;
-    return RetryInterrupted([&] { return ::fchmod(to, info.st_mode & 07777); });
+    if (::fstat(fd, &info) != 0) return -1;
+    rights.bits = static_cast<uint32_t>(info.st_mode & 07777);
+    rights.ownedByCaller = info.st_uid == ::geteuid();
+    return 0;
+}
+
+int Calls::SetRights(Handle fd, uint32_t bits)
+{
+    return RetryInterrupted([&] { return ::fchmod(fd, static_cast<mode_t>(bits)); });
+}
+
+// The umask can only be read by setting it; the process has one thread.
+uint32_t Calls::NewFileRights()
+{
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return 0666u & ~static_cast<uint32_t>(mask);
 }
 
 int Calls::FlushToDisk(Handle fd)
@@ -125,29 +259,6 @@ int Calls::Rename(const char* from, const char* to, RenameMode mode)
 }
 
 int Calls::Remove(const char* path) { return ::unlink(path); }
-
-namespace {
-FileId IdOf(const struct stat& info)
-{
-    return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
-}
-}  // namespace
-
-int Calls::Identify(Handle fd, FileId& id)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return -1;
-    id = IdOf(info);
-    return 0;
-}
-
-int Calls::IdentifyPath(const char* path, FileId& id)
-{
-    struct stat info {};
-    if (::stat(path, &info) != 0) return -1;
-    id = IdOf(info);
-    return 0;
-}
 
 int LastFailure() { return errno; }
 void SetLastFailure(int code) { errno = code; }
@@ -180,8 +291,8 @@ int OpenFailureCode(int errnoValue, std::string_view name)
     if (errnoValue != ENOENT) return InOutCode(errnoValue);
     const std::string folder = ExtractFilePath(name, PathRule::Posix);
     if (folder.empty()) return 2;  // in the current folder, which exists
-    struct stat info {};
-    const bool folderExists = SystemCalls().Stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    FileInfo info;
+    const bool folderExists = SystemCalls().Stat(folder.c_str(), info) == 0 && info.kind == FileKind::Folder;
     return folderExists ? 2 : 3;
 }
 
@@ -199,6 +310,8 @@ bool IsNoSuchFile(int errnoValue) { return errnoValue == ENOENT; }
 
 bool IsMissingFile(int errnoValue) { return errnoValue == ENOENT || errnoValue == ENOTDIR; }
 
+bool LeadsNowhere(int errnoValue) { return IsMissingFile(errnoValue) || errnoValue == ELOOP; }
+
 bool IsAlreadyExists(int errnoValue) { return errnoValue == EEXIST; }
 
 int AlreadyExistsFailure() { return EEXIST; }
@@ -208,8 +321,6 @@ bool IsBrokenPipe(int errnoValue) { return errnoValue == EPIPE; }
 int WriteRefusedFailure() { return EIO; }
 
 std::string FailureText(int errnoValue) { return std::strerror(errnoValue); }
-
-std::filesystem::path FileSystemPath(std::string_view name) { return std::filesystem::path(name); }
 
 }  // namespace tarvel::sys
 

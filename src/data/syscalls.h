@@ -1,7 +1,8 @@
 #pragma once
-// The seam between the data layer and the operating system. Every system call
-// of the line-file and table layers goes through SystemCalls() so that a test
-// can put a replacement in place and make any call fail with any code. The
+// The seam between the program and the operating system's files. Every file
+// question and call of the line-file and table layers, the repairs and the
+// windows' file-name fields goes through SystemCalls() so that a test can put
+// a replacement in place and make any call fail with any code. The
 // calls keep the POSIX convention on both systems: -1 (or a negative count)
 // on failure, with the failure's code in LastFailure(): errno on POSIX, the
 // system's own error code (GetLastError) on Windows.
@@ -12,39 +13,47 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-
-#ifdef _WIN32
-// Open flags that only POSIX knows; Windows neither waits at an open nor
-// passes handles on to child programs unless asked.
-#ifndef O_NONBLOCK
-#define O_NONBLOCK 0
-#endif
-#ifndef O_CLOEXEC
-#define O_CLOEXEC 0
-#endif
-#endif
+#include <vector>
 
 namespace tarvel::sys {
 
 // An open file: a descriptor on POSIX, a HANDLE's value on Windows.
 #ifdef _WIN32
-using Handle = intptr_t;
+using Handle = std::intptr_t;
 #else
 using Handle = int;
 #endif
 constexpr Handle kNoHandle = -1;
 
+// A position in a file, or its size: 64 bits on every system.
+using Offset = std::int64_t;
+// The bytes a read or write moved; negative on failure.
+using ByteCount = std::ptrdiff_t;
+
+// How a file is opened. No open waits (a FIFO with nobody at its other end
+// would hold it for ever) and no file is handed on to child programs. Only
+// existing files are opened: new ones come from CreateNew.
+enum class OpenMode {
+    // For reading. On Windows shared with readers only: a file that another
+    // program writes is refused with the sharing violation (32).
+    Read,
+    // For reading while other programs may write the file (the table, which
+    // the inventory program may hold open). The same as Read on POSIX.
+    ReadBesideWriters,
+    // For writing, neither created nor emptied. On Windows shared with readers only.
+    Write,
+};
+
+// Where a Seek counts from.
+enum class SeekFrom { Start, Current, End };
+
 enum class LockKind { Shared, Exclusive };
 
-// Open flag: the file is read while other programs may write it (the table,
-// which the inventory program may hold open). Only Windows heeds it.
-constexpr int kShareWithWriters = 0x10000000;
+// What a name leads to, symbolic links followed.
+enum class FileKind { Regular, Folder, Pipe, Device, Other };
 
 // What makes a file the same file under every name it has (hard links, other
 // spellings, symbolic links followed): here the device and the inode; on
@@ -56,25 +65,55 @@ struct FileId {
     bool operator!=(const FileId& other) const { return !(*this == other); }
 };
 
+struct FileInfo {
+    FileKind kind = FileKind::Other;
+    Offset size = 0;  // of a regular file; 0 for the others
+    FileId id;
+};
+
+// One name in a folder ("." and ".." are never listed), with the kind of what
+// it leads to (Other when that cannot be told, as for a broken link).
+struct FolderEntry {
+    std::string name;  // UTF-8 on Windows; the folder's own bytes on POSIX
+    FileKind kind = FileKind::Other;
+};
+
 // Whether a rename may replace a file that has the new name already.
 enum class RenameMode { Replace, NoReplace };
+
+// What stands at a name itself, a link not followed, and where it leads.
+struct NameEntry {
+    bool exists = false;              // something stands there, a link that leads nowhere too
+    bool isLink = false;              // a symbolic link (on Windows a reparse point)
+    std::optional<FileKind> leadsTo;  // links followed; none when that leads nowhere
+    bool ownedByCaller = false;       // the entry itself belongs to the effective user
+};
+
+// The permission bits of an open file (rwx of owner, group and others, and
+// the set-ID and sticky bits) and whether it belongs to the effective user.
+struct AccessRights {
+    uint32_t bits = 0;
+    bool ownedByCaller = false;
+};
 
 class Calls {
 public:
     virtual ~Calls() = default;
-    // flags: O_RDONLY or O_WRONLY (with O_NONBLOCK, O_CLOEXEC on POSIX). On
-    // Windows a reader shares the file with readers only, and so does a
-    // writer; a conflict fails with the sharing violation (32). A reader with
-    // kShareWithWriters shares it with writers too.
-    virtual Handle Open(const char* path, int flags, mode_t mode);
-    virtual ssize_t Read(Handle fd, void* buffer, size_t count);
-    virtual ssize_t Write(Handle fd, const void* buffer, size_t count);
-    virtual off_t Seek(Handle fd, off_t offset, int whence);
+    virtual Handle Open(const char* path, OpenMode mode);
+    virtual ByteCount Read(Handle fd, void* buffer, size_t count);
+    virtual ByteCount Write(Handle fd, const void* buffer, size_t count);
+    // The new position, or -1.
+    virtual Offset Seek(Handle fd, Offset offset, SeekFrom from);
     virtual int Close(Handle fd);
-    // Only the kind of file (S_ISDIR, S_ISREG, S_ISFIFO) and st_size are filled on Windows.
-    virtual int Stat(const char* path, struct stat* info);
-    virtual int FileStat(Handle fd, struct stat* info);
-    // Clears O_NONBLOCK from the descriptor's flags (fcntl F_SETFL); nothing on Windows.
+    // What a name leads to (links followed), and what an open file is.
+    virtual int Stat(const char* path, FileInfo& info);
+    virtual int FileStat(Handle fd, FileInfo& info);
+    // The names in a folder, in the order the system gives them.
+    virtual int ListFolder(const char* folder, std::vector<FolderEntry>& entries);
+    // The name made absolute, with "." and ".." resolved as written (links
+    // are not looked at), in the system's spelling of separators.
+    virtual int AbsoluteName(const char* path, std::string& absolute);
+    // Reads and writes of an open file wait from now on, as usual; nothing on Windows.
     virtual int MakeBlocking(Handle fd);
     // Open-file-description lock over the whole file, not waiting (fcntl
     // F_OFD_SETLK). A conflicting lock fails with EAGAIN or EACCES. On Windows
@@ -84,13 +123,22 @@ public:
     // The operations a result is written through: a new file beside it, made
     // durable, then given the result's name in one step.
 
+    // Looks at what stands at a name before a result is written there, without
+    // opening it: a missing entry is no failure. On Windows a reparse point
+    // (a symbolic link, a junction) is a link, a device name such as NUL a
+    // Device, and ownedByCaller is always true.
+    virtual int LookAtName(const char* path, NameEntry& entry);
     // Creates a file that must not exist yet, open for writing (IsAlreadyExists
-    // when the name is taken); permissions as for any new file.
+    // when the name is taken, a link included), readable and writable by its
+    // owner only until SetRights. On Windows it takes its folder's rights.
     virtual Handle CreateNew(const char* path);
-    // Gives the file `to` the access rights of the file `from` (the permission
-    // bits), so that a result replacing an earlier one is no more open to others
-    // than it was. Nothing on Windows, where a new file takes its folder's rights.
-    virtual int CopyAccessRights(Handle from, Handle to);
+    // The rights of an open file. On Windows none are reported (bits 0, not owned).
+    virtual int RightsOf(Handle fd, AccessRights& rights);
+    // Gives an open file these permission bits (fchmod). Nothing on Windows.
+    virtual int SetRights(Handle fd, uint32_t bits);
+    // The permission bits a file gets that this process creates as any new
+    // file: 0666 less the umask (0 on Windows).
+    virtual uint32_t NewFileRights();
     // Waits until what was written to the file is on the disk (fsync;
     // FlushFileBuffers on Windows).
     virtual int FlushToDisk(Handle fd);
@@ -101,9 +149,6 @@ public:
     virtual int Rename(const char* from, const char* to, RenameMode mode);
     // Removes the name of a file.
     virtual int Remove(const char* path);
-    // The identity of an open file, and of the file a name leads to (links followed).
-    virtual int Identify(Handle fd, FileId& id);
-    virtual int IdentifyPath(const char* path, FileId& id);
 };
 
 // The calls in force.
@@ -142,6 +187,8 @@ bool IsSharingViolation(int failure);
 bool IsNoSuchFile(int failure);
 // True when a name leads nowhere: no such file, or no such folder on its way.
 bool IsMissingFile(int failure);
+// True when a name leads to no file: IsMissingFile, or links that go round in a loop.
+bool LeadsNowhere(int failure);
 // True when CreateNew or a Rename without replacing met a name that is taken.
 bool IsAlreadyExists(int failure);
 // The failure of a name that stays taken however often a new one is tried.
@@ -152,8 +199,5 @@ bool IsBrokenPipe(int failure);
 int WriteRefusedFailure();
 // The system's text for a failure, in English where the system has it.
 std::string FailureText(int failure);
-
-// The path object of a UTF-8 file name, for std::filesystem.
-std::filesystem::path FileSystemPath(std::string_view name);
 
 }  // namespace tarvel::sys

@@ -39,48 +39,47 @@ bool IsNoHandle(Handle file) { return file == kNoHandle || file == 0; }
 
 }  // namespace
 
-Handle Calls::Open(const char* path, int flags, mode_t)
+Handle Calls::Open(const char* path, OpenMode mode)
 {
     std::wstring name;
     if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, kNoHandle);
-    const bool writing = (flags & (O_WRONLY | O_RDWR)) != 0;
+    const bool writing = mode == OpenMode::Write;
     // Readers share the file with readers only, and so does a writer: while a
     // line file writes, other programs may read the file, but no line file
     // may, since it shares with readers only.
     const DWORD access = writing ? GENERIC_WRITE : GENERIC_READ;
-    const DWORD sharing = FILE_SHARE_READ | (!writing && (flags & kShareWithWriters) ? FILE_SHARE_WRITE : 0);
-    // Only existing files are opened: new ones come from CreateNew.
+    const DWORD sharing = FILE_SHARE_READ | (mode == OpenMode::ReadBesideWriters ? FILE_SHARE_WRITE : 0);
     HANDLE file = CreateFileW(name.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Failed(kNoHandle);
     return reinterpret_cast<Handle>(file);
 }
 
-ssize_t Calls::Read(Handle file, void* buffer, size_t count)
+ByteCount Calls::Read(Handle file, void* buffer, size_t count)
 {
-    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, ssize_t{-1});
+    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, ByteCount{-1});
     DWORD got = 0;
     const DWORD want = count > UINT_MAX / 2 ? UINT_MAX / 2 : static_cast<DWORD>(count);
-    if (!ReadFile(AsHandle(file), buffer, want, &got, nullptr)) return Failed(ssize_t{-1});
-    return static_cast<ssize_t>(got);
+    if (!ReadFile(AsHandle(file), buffer, want, &got, nullptr)) return Failed(ByteCount{-1});
+    return static_cast<ByteCount>(got);
 }
 
-ssize_t Calls::Write(Handle file, const void* buffer, size_t count)
+ByteCount Calls::Write(Handle file, const void* buffer, size_t count)
 {
-    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, ssize_t{-1});
+    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, ByteCount{-1});
     DWORD written = 0;
     const DWORD want = count > UINT_MAX / 2 ? UINT_MAX / 2 : static_cast<DWORD>(count);
-    if (!WriteFile(AsHandle(file), buffer, want, &written, nullptr)) return Failed(ssize_t{-1});
-    return static_cast<ssize_t>(written);
+    if (!WriteFile(AsHandle(file), buffer, want, &written, nullptr)) return Failed(ByteCount{-1});
+    return static_cast<ByteCount>(written);
 }
 
-off_t Calls::Seek(Handle file, off_t offset, int whence)
+Offset Calls::Seek(Handle file, Offset offset, SeekFrom from)
 {
-    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, off_t{-1});
-    const DWORD method = whence == SEEK_CUR ? FILE_CURRENT : whence == SEEK_END ? FILE_END : FILE_BEGIN;
+    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, Offset{-1});
+    const DWORD method = from == SeekFrom::Current ? FILE_CURRENT : from == SeekFrom::End ? FILE_END : FILE_BEGIN;
     LARGE_INTEGER distance{}, position{};
     distance.QuadPart = offset;
-    if (!SetFilePointerEx(AsHandle(file), distance, &position, method)) return Failed(off_t{-1});
-    return static_cast<off_t>(position.QuadPart);
+    if (!SetFilePointerEx(AsHandle(file), distance, &position, method)) return Failed(Offset{-1});
+    return static_cast<Offset>(position.QuadPart);
 }
 
 int Calls::Close(Handle file)
@@ -89,34 +88,109 @@ int Calls::Close(Handle file)
     return CloseHandle(AsHandle(file)) ? 0 : Failed(-1);
 }
 
-int Calls::Stat(const char* path, struct stat* info)
+namespace {
+FileKind KindOf(DWORD attributes)
+{
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::Folder : FileKind::Regular;
+}
+
+FileInfo InfoOf(const BY_HANDLE_FILE_INFORMATION& data)
+{
+    const FileKind kind = KindOf(data.dwFileAttributes);
+    const uint64_t size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    return FileInfo{kind, kind == FileKind::Regular ? static_cast<Offset>(size) : 0,
+                    FileId{data.dwVolumeSerialNumber, (uint64_t{data.nFileIndexHigh} << 32) | data.nFileIndexLow}};
+}
+}  // namespace
+
+int Calls::Stat(const char* path, FileInfo& info)
 {
     std::wstring name;
     if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, -1);
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data)) return Failed(-1);
-    *info = {};
-    const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    info->st_mode = folder ? S_IFDIR : S_IFREG;
-    info->st_size = static_cast<off_t>((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+    // No access asked for and every sharing allowed: a file open elsewhere is
+    // looked at all the same. Backup semantics lets a folder open too; links
+    // are followed.
+    HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Failed(-1);
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        // A device (NUL, CON) has no file index: it is known by its name.
+        CloseHandle(file);
+        uint64_t hash = 14695981039346656037u;  // FNV-1a over the name, letter case ignored
+        for (const wchar_t c : name) hash = (hash ^ static_cast<uint64_t>(std::towupper(c))) * 1099511628211u;
+        info = FileInfo{FileKind::Device, 0, FileId{~uint64_t{0} - 1, hash}};
+        return 0;
+    }
+    BY_HANDLE_FILE_INFORMATION data{};
+    const bool known = GetFileInformationByHandle(file, &data) != 0;
+    const int failure = known ? 0 : static_cast<int>(GetLastError());
+    CloseHandle(file);
+    if (!known) return FailedWith(static_cast<DWORD>(failure), -1);
+    info = InfoOf(data);
     return 0;
 }
 
-int Calls::FileStat(Handle file, struct stat* info)
+int Calls::FileStat(Handle file, FileInfo& info)
 {
     if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, -1);
-    *info = {};
     const DWORD type = GetFileType(AsHandle(file));
     if (type != FILE_TYPE_DISK) {
         if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return Failed(-1);
-        info->st_mode = type == FILE_TYPE_PIPE ? _S_IFIFO : _S_IFCHR;  // written straight, never replaced
+        // A device or pipe (NUL, CON, a named pipe) has no file index: it gets
+        // an identity of its own handle, which no file on a volume can have.
+        const FileKind kind = type == FILE_TYPE_PIPE ? FileKind::Pipe : FileKind::Device;
+        info = FileInfo{kind, 0, FileId{~uint64_t{0}, static_cast<uint64_t>(file)}};
         return 0;
     }
     BY_HANDLE_FILE_INFORMATION data{};
     if (!GetFileInformationByHandle(AsHandle(file), &data)) return Failed(-1);
-    const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    info->st_mode = folder ? S_IFDIR : S_IFREG;
-    info->st_size = static_cast<off_t>((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+    info = InfoOf(data);
+    return 0;
+}
+
+int Calls::ListFolder(const char* folder, std::vector<FolderEntry>& entries)
+{
+    entries.clear();
+    std::string prefix = *folder ? folder : ".";
+    if (prefix.back() != '\\' && prefix.back() != '/' && prefix.back() != ':') prefix += '\\';
+    std::wstring pattern;
+    if (!SystemFileName((prefix + "*").c_str(), pattern)) return FailedWith(ERROR_INVALID_NAME, -1);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        // A drive's root folder with nothing in it has not even "." and "..".
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : Failed(-1);
+    }
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        FolderEntry entry{Utf8FromWide(name), KindOf(found.dwFileAttributes)};
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            FileInfo info;  // a link: the kind of what it leads to
+            entry.kind = Stat((prefix + entry.name).c_str(), info) == 0 ? info.kind : FileKind::Other;
+        }
+        entries.push_back(std::move(entry));
+    } while (FindNextFileW(search, &found));
+    const DWORD failure = GetLastError();
+    FindClose(search);
+    return failure == ERROR_NO_MORE_FILES ? 0 : FailedWith(failure, -1);
+}
+
+int Calls::AbsoluteName(const char* path, std::string& absolute)
+{
+    std::wstring name;
+    if (!Utf16FromUtf8(path, name)) return FailedWith(ERROR_INVALID_NAME, -1);
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return Failed(-1);
+        if (length < full.size()) {
+            full.resize(length);
+            break;
+        }
+        full.resize(length);
+    }
+    absolute = Utf8FromWide(full);
     return 0;
 }
 
@@ -135,7 +209,61 @@ Handle Calls::CreateNew(const char* path)
     return reinterpret_cast<Handle>(file);
 }
 
-int Calls::CopyAccessRights(Handle, Handle) { return 0; }
+namespace {
+// Opens a name for no access at all, which reaches a device's attributes
+// without the device. followLinks false: a reparse point itself.
+HANDLE OpenToLookAt(const std::wstring& name, bool followLinks)
+{
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    return CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, flags, nullptr);
+}
+
+bool IsReparsePoint(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION data{};
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &data) &&
+           (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+}  // namespace
+
+int Calls::LookAtName(const char* path, NameEntry& entry)
+{
+    entry = NameEntry{};
+    std::wstring name;
+    if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, -1);
+    entry.ownedByCaller = true;
+    HANDLE file = OpenToLookAt(name, false);
+    if (file == INVALID_HANDLE_VALUE) return IsMissingFile(static_cast<int>(GetLastError())) ? 0 : Failed(-1);
+    entry.exists = true;
+    entry.isLink = IsReparsePoint(file);
+    if (entry.isLink) {
+        CloseHandle(file);
+        file = OpenToLookAt(name, true);
+        if (file == INVALID_HANDLE_VALUE) {
+            // ERROR_CANT_ACCESS_FILE: a kind of reparse point that the system cannot follow.
+            const DWORD failure = GetLastError();
+            return LeadsNowhere(static_cast<int>(failure)) || failure == ERROR_CANT_ACCESS_FILE ? 0
+                                                                                               : FailedWith(failure, -1);
+        }
+    }
+    FileInfo info;
+    const int result = Calls::FileStat(reinterpret_cast<Handle>(file), info);
+    CloseHandle(file);
+    if (result != 0) return -1;
+    entry.leadsTo = info.kind;
+    return 0;
+}
+
+int Calls::RightsOf(Handle, AccessRights& rights)
+{
+    rights = AccessRights{};
+    return 0;
+}
+
+int Calls::SetRights(Handle, uint32_t) { return 0; }
+
+uint32_t Calls::NewFileRights() { return 0; }
 
 int Calls::FlushToDisk(Handle file)
 {
@@ -158,55 +286,6 @@ int Calls::Remove(const char* path)
     std::wstring name;
     if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, -1);
     return DeleteFileW(name.c_str()) ? 0 : Failed(-1);
-}
-
-namespace {
-FileId IdOf(const BY_HANDLE_FILE_INFORMATION& data)
-{
-    return FileId{data.dwVolumeSerialNumber, (uint64_t{data.nFileIndexHigh} << 32) | data.nFileIndexLow};
-}
-}  // namespace
-
-int Calls::Identify(Handle file, FileId& id)
-{
-    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, -1);
-    // A device or pipe (NUL, CON, a named pipe) has no file index: it gets an
-    // identity of its own handle, which no file on a volume can have.
-    if (GetFileType(AsHandle(file)) != FILE_TYPE_DISK) {
-        id = FileId{~uint64_t{0}, static_cast<uint64_t>(file)};
-        return 0;
-    }
-    BY_HANDLE_FILE_INFORMATION data{};
-    if (!GetFileInformationByHandle(AsHandle(file), &data)) return Failed(-1);
-    id = IdOf(data);
-    return 0;
-}
-
-int Calls::IdentifyPath(const char* path, FileId& id)
-{
-    std::wstring name;
-    if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, -1);
-    // No access asked for and every sharing allowed: a file open elsewhere is
-    // looked at all the same. Backup semantics lets a folder open too; links
-    // are followed.
-    HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return Failed(-1);
-    if (GetFileType(file) != FILE_TYPE_DISK) {
-        // A device (NUL, CON) has no file index: it is known by its name.
-        CloseHandle(file);
-        uint64_t hash = 14695981039346656037u;  // FNV-1a over the name, letter case ignored
-        for (const wchar_t c : name) hash = (hash ^ static_cast<uint64_t>(std::towupper(c))) * 1099511628211u;
-        id = FileId{~uint64_t{0} - 1, hash};
-        return 0;
-    }
-    BY_HANDLE_FILE_INFORMATION data{};
-    const bool known = GetFileInformationByHandle(file, &data) != 0;
-    const int failure = known ? 0 : static_cast<int>(GetLastError());
-    CloseHandle(file);
-    if (!known) return FailedWith(static_cast<DWORD>(failure), -1);
-    id = IdOf(data);
-    return 0;
 }
 
 int LastFailure() { return lastFailure; }
@@ -241,6 +320,8 @@ bool IsNoSuchFile(int failure) { return failure == ERROR_FILE_NOT_FOUND; }
 
 bool IsMissingFile(int failure) { return failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND; }
 
+bool LeadsNowhere(int failure) { return IsMissingFile(failure) || failure == ERROR_CANT_RESOLVE_FILENAME; }
+
 bool IsAlreadyExists(int failure) { return failure == ERROR_FILE_EXISTS || failure == ERROR_ALREADY_EXISTS; }
 
 int AlreadyExistsFailure() { return ERROR_FILE_EXISTS; }
@@ -264,11 +345,6 @@ std::string FailureText(int failure)
                                result.back() == '.'))
         result.pop_back();
     return result.empty() ? "system error " + std::to_string(failure) : result;
-}
-
-std::filesystem::path FileSystemPath(std::string_view name)
-{
-    return std::filesystem::path(WideFromUtf8(name));
 }
 
 }  // namespace tarvel::sys

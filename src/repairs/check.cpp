@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <new>
 #include <string_view>
-#include <system_error>
 #include <unordered_map>
 #include <vector>
 
 #include "data/bytestrings.h"
 #include "data/errors.h"
 #include "data/linefile.h"
+#include "data/syscalls.h"
 #include "data/table.h"
 #include "repairs/rebuild_struct.h"
 #include "repairs/repair_output.h"
@@ -182,12 +181,13 @@ int64_t LeadingTabs(std::string_view line)
 // file is kept, not raised, so that the rebuild itself still completes.
 class OutlineFollower {
 public:
+    // The file is opened at the first line, once the rebuild has taken its
+    // output's name, so that it meets what the rebuild's own reading would.
     explicit OutlineFollower(const std::string* structFile)
     {
         if (!structFile) return;
         comparing_ = true;
         file_.Bind(*structFile);
-        Guard([this] { file_.OpenRead(); });
     }
 
     void Written(std::string_view line)
@@ -196,6 +196,7 @@ public:
         figures_.levels = std::max(figures_.levels, LeadingTabs(line) + 1);
         if (!comparing_ || error_) return;
         Guard([&] {
+            OpenOnce();
             if (file_.Eof()) {
                 Differ(line, std::nullopt);
             } else {
@@ -210,6 +211,7 @@ public:
     {
         if (!comparing_ || error_) return;
         Guard([this] {
+            OpenOnce();
             while (!file_.Eof()) {
                 file_.ReadLine(fileLine_);
                 Differ(std::nullopt, fileLine_);
@@ -236,6 +238,11 @@ public:
     }
 
 private:
+    void OpenOnce()
+    {
+        if (!file_.IsOpen()) file_.OpenRead();
+    }
+
     template <class Step>
     void Guard(Step step)
     {
@@ -348,19 +355,16 @@ struct FileBeside {
 // The regular files in the IMAGE file's folder; none when it cannot be listed.
 std::vector<FileBeside> FilesBeside(const std::string& imageName)
 {
-    namespace fs = std::filesystem;
     const std::string folderName = ExtractFilePath(imageName);
-    const fs::path folder = folderName.empty() ? fs::path(".") : fs::path(folderName);
+    std::vector<sys::FolderEntry> entries;
+    if (sys::SystemCalls().ListFolder(folderName.c_str(), entries) != 0) return {};
     std::vector<FileBeside> files;
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        std::string name = entry->path().filename().string();
-        std::string lower = name;
+    for (auto& entry : entries) {
+        if (entry.kind != sys::FileKind::Regular) continue;
+        std::string lower = entry.name;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-        std::error_code typeError;
-        if (!entry->is_regular_file(typeError)) continue;
-        files.push_back({std::move(name), std::move(lower)});
+        files.push_back({std::move(entry.name), std::move(lower)});
     }
     return files;
 }

@@ -129,9 +129,11 @@ void RebuildStructTo(const std::string& imageName, const std::string& oldStructN
         if (afterLine) afterLine();
     } while (!input.Eof());
 
+    // Every input is closed before the result takes its name: a close that
+    // fails then fails the run with the earlier result still in place.
     input.Close();
-    output.Close();
     if (oldFileInUse) oldFile.Close();
+    output.Close();
 }
 
 }  // namespace tarvel

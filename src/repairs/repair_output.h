@@ -49,13 +49,18 @@ private:
 
 // No file at all: nothing is created, held or changed; every line goes to
 // the hook and is dropped. A result that is one of the inputs is refused as
-// a real run refuses it.
+// a real run refuses it, and a result's name with nothing behind it is kept
+// as taken until the output goes, as a real run takes it.
 class DiscardedOutput : public RepairOutput {
 public:
     using WrittenLineHook = std::function<void(std::string_view line)>;
     explicit DiscardedOutput(WrittenLineHook lineWritten) : lineWritten_(std::move(lineWritten)) {}
 
-    void Create(const std::string& name) override { identity_ = IdentityOfName(name); }
+    void Create(const std::string& name) override
+    {
+        identity_ = IdentityOfName(name);
+        if (!identity_) taken_.emplace(name);
+    }
     void RefuseAmongInputs(std::initializer_list<const LineFile*> inputs,
                            const std::vector<sys::FileId>& otherInputs) override
     {
@@ -70,6 +75,7 @@ public:
 private:
     WrittenLineHook lineWritten_;
     std::optional<sys::FileId> identity_;
+    std::optional<TakenResultName> taken_;
 };
 
 }  // namespace tarvel

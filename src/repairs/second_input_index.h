@@ -36,9 +36,9 @@ public:
 private:
     void Load()
     {
-        struct stat info {};
-        const bool known = !file_.Name().empty() && sys::SystemCalls().Stat(file_.Name().c_str(), &info) == 0;
-        index_.emplace(known && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0);
+        sys::FileInfo info;
+        const bool known = !file_.Name().empty() && sys::SystemCalls().Stat(file_.Name().c_str(), info) == 0;
+        index_.emplace(known && info.size > 0 ? static_cast<size_t>(info.size) : 0);
         try {
             // As a search does: back to the start, then line by line up to the end test.
             TextSeek(file_, 0);

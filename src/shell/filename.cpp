@@ -1,5 +1,8 @@
 #include "filename.h"
 
+#include "data/bytestrings.h"
+#include "data/syscalls.h"
+
 namespace tarvel {
 
 namespace {
@@ -7,12 +10,6 @@ namespace {
 // Bytes compare unsigned, so every byte of a letter outside ASCII belongs to an item.
 bool IsItemSpace(char c) { return c >= 1 && c <= 32; }
 bool IsItemEnd(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-#ifdef _WIN32
-constexpr const char* kSeparators = "/\\";
-#else
-constexpr const char* kSeparators = "/";
-#endif
 
 }  // namespace
 
@@ -46,6 +43,39 @@ std::string FirstCommandLineItem(const std::string& text)
     return item;
 }
 
+namespace {
+
+// Whether a name leads to a thing of that kind, asked of the core's seam as
+// the repairs would ask it (on Windows a long name whole, in its long form).
+bool IsExisting(const std::string& name, sys::FileKind kind)
+{
+    const std::string bytes = FileNameBytes(name);
+    if (bytes.empty() || bytes.find('\0') != std::string::npos)
+        return false;
+    sys::FileInfo info;
+    return sys::SystemCalls().Stat(bytes.c_str(), info) == 0 && info.kind == kind;
+}
+
+}  // namespace
+
+bool IsExistingFile(const std::string& fileName) { return IsExisting(fileName, sys::FileKind::Regular); }
+
+bool IsExistingFolder(const std::string& folder) { return IsExisting(folder, sys::FileKind::Folder); }
+
+std::string AbsoluteFolderOf(const std::string& fileName)
+{
+    std::string full;
+    if (sys::SystemCalls().AbsoluteName(FileNameBytes(fileName).c_str(), full) != 0)
+        return {};
+    const size_t separator = full.find_last_of(kPathSeparators);
+    if (separator == std::string::npos)
+        return FromFileNameBytes(full);
+    // A root keeps its separator: "/", "C:\".
+    const bool root = separator == 0 || (separator == 2 && full[1] == ':');
+    full.resize(root ? separator + 1 : separator);
+    return FromFileNameBytes(full);
+}
+
 std::string FileNameOfText(const std::string& text)
 {
     if (!text.empty() && IsExistingFile(text))
@@ -63,7 +93,7 @@ BrowseStart BrowseStartFor(const std::string& fileName, const std::string& lastF
     BrowseStart start{lastFolder, {}};
     if (!IsWellFormedFileName(fileName))
         return start;
-    const size_t separator = fileName.find_last_of(kSeparators);
+    const size_t separator = fileName.find_last_of(kPathSeparators);
     if (separator == std::string::npos) {
         // a name without a folder part starts where a name-less one would
         start.presetName = fileName;

@@ -6,6 +6,7 @@
 
 #include <new>
 
+#include "data/bytestrings.h"
 #include "data/errors.h"
 #include "native.h"
 #include "native_control.h"
@@ -94,11 +95,7 @@ void TFilenameEdit::Changed()
 
 std::string ApplicationTitleFromPath(const std::string& executablePath)
 {
-#ifdef _WIN32
-    const size_t separator = executablePath.find_last_of("/\\");
-#else
-    const size_t separator = executablePath.find_last_of('/');
-#endif
+    const size_t separator = executablePath.find_last_of(kPathSeparators);
     std::string name = separator == std::string::npos ? executablePath : executablePath.substr(separator + 1);
     const size_t dot = name.find('.');
     if (dot != std::string::npos)

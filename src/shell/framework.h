@@ -379,7 +379,8 @@ void ShowExceptionReport(const std::string& message);
 std::string FileNameBytes(const std::string& fileName);
 std::string FromFileNameBytes(const std::string& bytes);
 // Whether a name is an existing file (a folder does not count), and the
-// absolute folder of a file name, in the system's separators.
+// absolute folder of a file name, in the system's separators: asked of the
+// core's file-system seam, so that the window takes every name the repairs take.
 bool IsExistingFile(const std::string& fileName);
 std::string AbsoluteFolderOf(const std::string& fileName);
 bool IsExistingFolder(const std::string& folder);

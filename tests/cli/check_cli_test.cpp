@@ -122,6 +122,7 @@ TEST(CheckCli, AFailedTablePartLeavesTheOtherPartsReported)
         {fixtures + "/dbf/no_mdx/other.dbf", "Index does not exist. Index: UNO."},
         {fixtures + "/dbf/truncated_mdx/OTHER.DBF", "Index file is damaged: "},
         {fixtures + "/restore_table/no_group/other.dbf", "OtherTable: Field 'GROUP' not found."},
+        {fixtures + "/restore_table/foreign_index/other.dbf", "Index file is damaged: tag UNO gives the key "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
@@ -170,7 +171,7 @@ TEST(CheckCli, TextReportShowsControlBytesOfNamesAsQuestionMarks)
     const std::string image = dir / "image\x1b[2J";
     WriteBytes(image, "1 ; 000000000000 ; A\r\n");
     WriteBytes(dir / "struct.\x1b]0;title\x07", "A\r\n");
-    const CliResult run = RunCli({"check", "--image", image, "--backup", dir / "missing\r"});
+    const CliResult run = RunCli({"check", "--image", image, "--backup", dir / "missing\r\nIMAGE forged"});
     EXPECT_EQ(run.status, 1);
     const bool anyControl = std::any_of(run.out.begin(), run.out.end(), [](char c) {
         return c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == '\x7F');
@@ -178,7 +179,8 @@ TEST(CheckCli, TextReportShowsControlBytesOfNamesAsQuestionMarks)
     EXPECT_FALSE(anyControl) << run.out;
     EXPECT_NE(run.out.find("image?[2J"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("struct.?]0;title? (beside the IMAGE)"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("missing?"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("missing??IMAGE forged\n"), std::string::npos) << run.out;  // no line of its own
+    EXPECT_EQ(run.out.find("\nIMAGE forged"), std::string::npos) << run.out;
 }
 #endif
 

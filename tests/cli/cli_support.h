@@ -62,19 +62,20 @@ inline std::wstring QuotedArgument(const std::wstring& arg)
 inline HANDLE InheritedFile(const std::string& name, DWORD access, DWORD creation)
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    return CreateFileW(sys::FileSystemPath(name).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+    return CreateFileW(testing::FileSystemPath(name).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                        creation, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Runs the CLI with exactly these arguments (empty ones included), standard
+// Runs a program with exactly these arguments (empty ones included), standard
 // input from NUL, standard output and error into files; outAccess GENERIC_READ
 // gives it a standard output that refuses every write.
-inline CliResult RunCli(const std::vector<std::string>& args, DWORD outAccess = GENERIC_WRITE)
+inline CliResult RunProgram(const std::string& programName, const std::vector<std::string>& args,
+                            DWORD outAccess = GENERIC_WRITE)
 {
     TempDir capture;
     const std::string outPath = capture / "out";
     const std::string errPath = capture / "err";
-    std::wstring program = sys::WideFromUtf8(TARVEL_CLI_PATH);
+    std::wstring program = sys::WideFromUtf8(programName);
     std::wstring commandLine = QuotedArgument(program);
     for (const std::string& arg : args) commandLine += L" " + QuotedArgument(sys::WideFromUtf8(arg));
 
@@ -101,12 +102,18 @@ inline CliResult RunCli(const std::vector<std::string>& args, DWORD outAccess = 
     for (HANDLE handle : {in, out, err})
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     if (!started) {
-        ADD_FAILURE() << "could not run " << TARVEL_CLI_PATH << ": error " << GetLastError();
+        ADD_FAILURE() << "could not run " << programName << ": error " << GetLastError();
         return result;
     }
     result.out = ReadBytes(outPath);
     result.err = ReadBytes(errPath);
     return result;
+}
+
+// Runs the CLI (see RunProgram).
+inline CliResult RunCli(const std::vector<std::string>& args, DWORD outAccess = GENERIC_WRITE)
+{
+    return RunProgram(TARVEL_CLI_PATH, args, outAccess);
 }
 #else
 // The argument vector execv takes: program, then args, then a null pointer.
@@ -119,11 +126,14 @@ inline std::vector<char*> ExecArguments(std::string& program, std::vector<std::s
     return argv;
 }
 
+// An outFile that starts the program with its standard output closed.
+inline const std::string kClosedOutput = "(closed)";
+
 // Runs a program with exactly these arguments (empty ones included), standard
 // input from /dev/null and the environment variables named in unset removed.
 // errFd >= 0 replaces the captured standard error, outFile (such as
-// /dev/full) the captured standard output; memoryLimit > 0 caps the
-// program's address space at that many bytes.
+// /dev/full, or kClosedOutput) the captured standard output; memoryLimit > 0
+// caps the program's address space at that many bytes.
 inline CliResult RunProgram(std::string program, const std::vector<std::string>& args, int errFd = -1,
                             const std::string& outFile = {}, rlim_t memoryLimit = 0,
                             const std::vector<std::string>& unset = {})
@@ -137,13 +147,17 @@ inline CliResult RunProgram(std::string program, const std::vector<std::string>&
     const pid_t child = fork();
     if (child == 0) {
         const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outFile.empty() ? outPath.c_str() : outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const bool closed = outFile == kClosedOutput;
+        const int out = closed ? -1
+                               : open(outFile.empty() ? outPath.c_str() : outFile.c_str(),
+                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const rlimit limit{memoryLimit, memoryLimit};
         if (memoryLimit > 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
         const int err = errFd >= 0 ? errFd : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0) _exit(127);
+        if (in < 0 || (out < 0 && !closed) || err < 0) _exit(127);
         dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
+        if (closed) close(STDOUT_FILENO);
+        else dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         for (const auto& name : unset) unsetenv(name.c_str());
         execv(argv[0], argv.data());

@@ -2,7 +2,9 @@
 // cannot write, memory that runs out, a run killed in the middle.
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -42,6 +44,42 @@ TEST(SafeResultsCli, AReportThatCannotBeWrittenExitsOneWithTheResultInPlace)
 }
 
 #ifndef _WIN32  // no address-space limit, fork or kill there
+
+// A FIFO with a reader waiting, or a link to /dev/null, planted where the
+// result goes: the run ends with "File access denied." before it reads a
+// line, writes nothing into it and leaves it standing.
+TEST(SafeResultsCli, APlantedFifoOrDeviceLinkAtTheResultsNameIsRefused)
+{
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "link to /dev/null");
+        TempDir dir;
+        const std::string image = dir / "image.001";
+        const std::string result = image + ".new";
+        WriteBytes(image, "3 ; 000000000000 ; Disk\r\n");
+        WriteBytes(dir / "backup", "3 ; 000000004711 ; Disk\r\n");
+        if (fifo) {
+            ASSERT_EQ(mkfifo(result.c_str(), 0666), 0);
+        } else {
+            fs::create_symlink("/dev/null", result);
+        }
+        const int reader = fifo ? open(result.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+
+        const CliResult run = RunCli({"restore-backup", "--image", image, "--backup", dir / "backup"});
+
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("File access denied.", 0), 0u) << run.err;
+        if (fifo) {
+            char byte = 0;
+            EXPECT_LE(read(reader, &byte, 1), 0) << "the reader received the result";
+            close(reader);
+            EXPECT_TRUE(fs::is_fifo(result));
+        } else {
+            EXPECT_EQ(fs::read_symlink(result), "/dev/null");
+        }
+        EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+    }
+}
 
 // An input that never ends (a device) makes one line grow until memory runs out.
 TEST(SafeResultsCli, AnEndlessInputEndsWithOutOfMemoryAndNoResult)

@@ -113,5 +113,22 @@ TEST(UsageCli, HelpAndVersion)
     EXPECT_NE(run.out.find("--old-struct"), std::string::npos) << run.out;
 }
 
+// Help or version that could not be written is no answer: status 1.
+TEST(UsageCli, HelpAndVersionThatCannotBeWrittenExitOne)
+{
+    const std::vector<std::vector<std::string>> requests = {{"--help"}, {"--version"}, {"check", "--help"}};
+    for (const auto& args : requests) {
+        SCOPED_TRACE(args.front());
+#ifdef _WIN32
+        EXPECT_EQ(RunCli(args, GENERIC_READ).status, 1);  // a standard output that takes nothing
+#else
+        for (const std::string& out : {std::string("/dev/full"), kClosedOutput}) {
+            SCOPED_TRACE(out);
+            EXPECT_EQ(RunCli(args, -1, out).status, 1);
+        }
+#endif
+    }
+}
+
 }  // namespace
 }  // namespace tarvel::clitest

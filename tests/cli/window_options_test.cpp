@@ -11,6 +11,21 @@
 namespace tarvel::clitest {
 namespace {
 
+#ifdef _WIN32
+TEST(WindowOptions, VersionAndUnwritableOutput)
+{
+    for (const char* option : {"--version", "-v"}) {
+        SCOPED_TRACE(option);
+        const CliResult run = RunProgram(TARVEL_WINDOW_PATH, {option});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "tarvel-repair " TARVEL_VERSION "\r\n");  // a text file's line end
+    }
+    for (const char* option : {"--version", "--help"}) {
+        SCOPED_TRACE(option);
+        EXPECT_EQ(RunProgram(TARVEL_WINDOW_PATH, {option}, GENERIC_READ).status, 1);  // it takes nothing
+    }
+}
+#else
 const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
 
 CliResult RunWindowProgram(const std::vector<std::string>& args)
@@ -42,9 +57,15 @@ TEST(WindowOptions, VersionAndHelpWithoutADisplay)
 
 TEST(WindowOptions, UnwritableOutputFailsWithOne)
 {
-    const CliResult run = RunProgram(TARVEL_WINDOW_PATH, {"--version"}, -1, "/dev/full", 0, kNoDisplay);
-    EXPECT_EQ(run.status, 1);
+    for (const char* option : {"--version", "--help"}) {
+        for (const std::string& out : {std::string("/dev/full"), kClosedOutput}) {
+            SCOPED_TRACE(std::string(option) + " to " + out);
+            const CliResult run = RunProgram(TARVEL_WINDOW_PATH, {option}, -1, out, 0, kNoDisplay);
+            EXPECT_EQ(run.status, 1);
+        }
+    }
 }
+#endif
 
 }  // namespace
 }  // namespace tarvel::clitest

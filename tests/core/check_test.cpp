@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "data/ansi_text.h"
+#include "data/errors.h"
+#include "repairs/rebuild_struct.h"
 #include "temp_files.h"
 
 namespace tarvel {
@@ -186,6 +189,34 @@ TEST(Check, AResultNamedAsAnInputIsRefusedAsTheRepairRefusesIt)
     EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
+// The rebuild's own output named as the STRUCT file to compare with, there
+// or not yet: the check fails that comparison with the rebuild's message.
+TEST(Check, TheOutputAsTheStructFileFailsWithTheRebuildsMessage)
+{
+    for (const bool there : {false, true}) {
+        SCOPED_TRACE(there ? "struct.new there" : "no struct.new");
+        TempDir dir;
+        const std::string image = dir / "image";
+        WriteBytes(image, Lines({"1 ; 000000000000 ; A"}));
+        if (there) WriteBytes(dir / "struct.new", Lines({"A"}));
+        std::string rebuildMessage;
+        try {
+            RebuildStruct(image, dir / "struct.new", nullptr);
+        } catch (const Exception& error) {
+            rebuildMessage = error.Message() + ".";
+        }
+        ASSERT_FALSE(rebuildMessage.empty());
+        const auto before = Snapshot(dir.Path());
+
+        const CheckReport report = CheckData({image, std::nullopt, std::nullopt, "aModel", dir / "struct.new"}, nullptr);
+
+        const auto& comparison = report.outline.figures->comparison;
+        const std::string failure = comparison->Failed() ? comparison->failure : comparison->figures->with.failure;
+        EXPECT_EQ(failure, rebuildMessage);
+        EXPECT_EQ(Snapshot(dir.Path()), before);
+    }
+}
+
 // No STRUCT file: the whole outline would be new. Ties go to the window's order.
 TEST(Check, MostChangeNamesTheRepairThatChangesMostLines)
 {
@@ -252,6 +283,25 @@ TEST(AnsiToUtf8, DecodesWindows1251)
 {
     EXPECT_EQ(AnsiToUtf8("A \xB9" "1 \xCC\xEE\xED\xE8\xF2\xEE\xF0"), "A №1 Монитор");
     EXPECT_EQ(AnsiToUtf8("\x98"), "\xEF\xBF\xBD") << "undefined in Windows-1251";
+}
+
+// What a person typed, back to the bytes of the files: every character of the
+// code page as its byte, anything else as '?'.
+TEST(Utf8ToAnsi, EncodesEveryCharacterOfTheCodePage)
+{
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b)
+        if (b != 0x98) everyByte += static_cast<char>(b);
+    EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(everyByte)), everyByte);
+
+    const std::pair<std::string, std::string> cases[] = {
+        {"Модель №17 Ёё", "\xCC\xEE\xE4\xE5\xEB\xFC \xB9" "17 \xA8\xB8"},
+        {"\xE2\x82\xAC", "\x88"},                      // the euro sign
+        {"\xC4\x80 \xF0\x9F\x98\x80", "? ?"},             // letters the code page lacks
+        {"\xEF\xBF\xBD", "?"},                          // the replacement of the undefined byte
+        {"\xD0 \xC0\xAF \xED\xA0\x80", "? ?? ???"},     // broken, overlong, a surrogate
+    };
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(Utf8ToAnsi(text), bytes) << text;
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ unsigned FirstSeed()
 // file reads the same however often it is read from its start.
 class BadRegion : public sys::Calls {
 public:
-    BadRegion(std::string path, off_t from) : path_(std::move(path)), from_(from)
+    BadRegion(std::string path, sys::Offset from) : path_(std::move(path)), from_(from)
     {
         previous_ = sys::ReplaceSystemCalls(this);
     }
@@ -56,13 +56,13 @@ public:
     BadRegion(const BadRegion&) = delete;
     BadRegion& operator=(const BadRegion&) = delete;
 
-    sys::Handle Open(const char* path, int flags, mode_t mode) override
+    sys::Handle Open(const char* path, sys::OpenMode mode) override
     {
-        const sys::Handle fd = Calls::Open(path, flags, mode);
+        const sys::Handle fd = Calls::Open(path, mode);
         if (fd != sys::kNoHandle && path_ == path) position_[fd] = 0;
         return fd;
     }
-    ssize_t Read(sys::Handle fd, void* buffer, size_t count) override
+    sys::ByteCount Read(sys::Handle fd, void* buffer, size_t count) override
     {
         const auto watched = position_.find(fd);
         if (watched == position_.end()) return Calls::Read(fd, buffer, count);
@@ -71,13 +71,13 @@ public:
             return -1;
         }
         count = std::min(count, static_cast<size_t>(from_ - watched->second));
-        const ssize_t n = Calls::Read(fd, buffer, count);
+        const sys::ByteCount n = Calls::Read(fd, buffer, count);
         if (n > 0) watched->second += n;
         return n;
     }
-    off_t Seek(sys::Handle fd, off_t offset, int whence) override
+    sys::Offset Seek(sys::Handle fd, sys::Offset offset, sys::SeekFrom from) override
     {
-        const off_t result = Calls::Seek(fd, offset, whence);
+        const sys::Offset result = Calls::Seek(fd, offset, from);
         if (const auto watched = position_.find(fd); watched != position_.end() && result >= 0) watched->second = result;
         return result;
     }
@@ -89,8 +89,8 @@ public:
 
 private:
     std::string path_;
-    off_t from_;
-    std::map<sys::Handle, off_t> position_;
+    sys::Offset from_;
+    std::map<sys::Handle, sys::Offset> position_;
     sys::Calls* previous_ = nullptr;
 };
 
@@ -243,14 +243,14 @@ private:
 // Which file, if any, turns unreadable from some byte on.
 struct Failure {
     std::string path;
-    off_t from = 0;
+    sys::Offset from = 0;
 };
 
 Failure ChooseFailure(Lines& lines, const std::string& image, const std::string& second)
 {
     if (!lines.Chance(25)) return {};
     const std::string& path = lines.Chance(70) ? second : image;
-    return {path, static_cast<off_t>(lines.Below(ReadBytes(path).size() + 2))};
+    return {path, static_cast<sys::Offset>(lines.Below(ReadBytes(path).size() + 2))};
 }
 
 using Repair = std::function<void(const LineHook&, std::string& log)>;

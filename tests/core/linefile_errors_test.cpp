@@ -248,7 +248,7 @@ TEST(LineFileErrors, AFifoNeverMakesOpenWait)
     EXPECT_EQ(file.ReadLine(), "");
     EXPECT_TRUE(file.Eof());
     file.Close();
-    EXPECT_EQ(ErrorOf([&] { file.Create(); }).first, 10000 + ENXIO);  // nobody reads
+    EXPECT_EQ(ErrorOf([&] { file.Create(); }).first, 5);  // never a result, read or not
     EXPECT_FALSE(file.IsOpen());
     alarm(0);
 }

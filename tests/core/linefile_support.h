@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "data/syscalls.h"
 #include "temp_files.h"
@@ -37,8 +39,8 @@ constexpr int kAccessRefused = EROFS;
 #endif
 
 enum class Call {
-    Open, Read, Write, Seek, Close, Stat, FileStat, Lock,
-    CreateNew, FlushToDisk, Rename, Remove, Identify, IdentifyPath, Count
+    Open, Read, Write, Seek, Close, Stat, FileStat, ListFolder, AbsoluteName, Lock,
+    CreateNew, FlushToDisk, Rename, Remove, LookAtName, RightsOf, SetRights, Count
 };
 
 // The real calls, counted; a call can be made to fail with a code (errno;
@@ -60,27 +62,33 @@ public:
     // Every write takes at most this many bytes (0: no limit).
     void LimitWrites(size_t bytes) { writeLimit_ = bytes; }
     int CountOf(Call call) const { return counts_[Index(call)]; }
+    // Every file and name is reported as someone else's, as files that another
+    // user planted would be.
+    void OwnedByOthers() { ownedByOthers_ = true; }
+    // Called before every write, with the descriptor written to.
+    void BeforeWrite(std::function<void(sys::Handle fd)> hook) { beforeWrite_ = std::move(hook); }
 
-    sys::Handle Open(const char* path, int flags, mode_t mode) override
+    sys::Handle Open(const char* path, sys::OpenMode mode) override
     {
         if (Next(Call::Open)) return sys::kNoHandle;
-        const sys::Handle fd = Calls::Open(path, flags, mode);
+        const sys::Handle fd = Calls::Open(path, mode);
         if (!readPath_.empty() && readPath_ == path) readFd_ = fd;
         return fd;
     }
-    ssize_t Read(sys::Handle fd, void* buffer, size_t count) override
+    sys::ByteCount Read(sys::Handle fd, void* buffer, size_t count) override
     {
         if (!readPath_.empty() && fd != readFd_) return Calls::Read(fd, buffer, count);
         return Next(Call::Read) ? -1 : Calls::Read(fd, buffer, count);
     }
-    ssize_t Write(sys::Handle fd, const void* buffer, size_t count) override
+    sys::ByteCount Write(sys::Handle fd, const void* buffer, size_t count) override
     {
+        if (beforeWrite_) beforeWrite_(fd);
         if (Next(Call::Write)) return -1;
         return Calls::Write(fd, buffer, writeLimit_ ? std::min(count, writeLimit_) : count);
     }
-    off_t Seek(sys::Handle fd, off_t offset, int whence) override
+    sys::Offset Seek(sys::Handle fd, sys::Offset offset, sys::SeekFrom from) override
     {
-        return Next(Call::Seek) ? -1 : Calls::Seek(fd, offset, whence);
+        return Next(Call::Seek) ? -1 : Calls::Seek(fd, offset, from);
     }
     int Close(sys::Handle fd) override
     {
@@ -89,13 +97,21 @@ public:
         if (fail) sys::SetLastFailure(failures_[Index(Call::Close)].err);
         return fail ? -1 : result;
     }
-    int Stat(const char* path, struct stat* info) override
+    int Stat(const char* path, sys::FileInfo& info) override
     {
         return Next(Call::Stat) ? -1 : Calls::Stat(path, info);
     }
-    int FileStat(sys::Handle fd, struct stat* info) override
+    int FileStat(sys::Handle fd, sys::FileInfo& info) override
     {
         return Next(Call::FileStat) ? -1 : Calls::FileStat(fd, info);
+    }
+    int ListFolder(const char* folder, std::vector<sys::FolderEntry>& entries) override
+    {
+        return Next(Call::ListFolder) ? -1 : Calls::ListFolder(folder, entries);
+    }
+    int AbsoluteName(const char* path, std::string& absolute) override
+    {
+        return Next(Call::AbsoluteName) ? -1 : Calls::AbsoluteName(path, absolute);
     }
     int Lock(sys::Handle fd, sys::LockKind kind) override
     {
@@ -115,10 +131,21 @@ public:
         return Next(Call::Rename) ? -1 : Calls::Rename(from, to, mode);
     }
     int Remove(const char* path) override { return Next(Call::Remove) ? -1 : Calls::Remove(path); }
-    int Identify(sys::Handle fd, sys::FileId& id) override { return Next(Call::Identify) ? -1 : Calls::Identify(fd, id); }
-    int IdentifyPath(const char* path, sys::FileId& id) override
+    int LookAtName(const char* path, sys::NameEntry& entry) override
     {
-        return Next(Call::IdentifyPath) ? -1 : Calls::IdentifyPath(path, id);
+        if (Next(Call::LookAtName) || Calls::LookAtName(path, entry) != 0) return -1;
+        if (ownedByOthers_) entry.ownedByCaller = false;
+        return 0;
+    }
+    int RightsOf(sys::Handle fd, sys::AccessRights& rights) override
+    {
+        if (Next(Call::RightsOf) || Calls::RightsOf(fd, rights) != 0) return -1;
+        if (ownedByOthers_) rights.ownedByCaller = false;
+        return 0;
+    }
+    int SetRights(sys::Handle fd, uint32_t bits) override
+    {
+        return Next(Call::SetRights) ? -1 : Calls::SetRights(fd, bits);
     }
 
 private:
@@ -141,6 +168,8 @@ private:
     std::array<Failure, static_cast<size_t>(Call::Count)> failures_{};
     size_t writeLimit_ = 0;
     bool noLocks_ = false;
+    bool ownedByOthers_ = false;
+    std::function<void(sys::Handle)> beforeWrite_;
     std::string readPath_;
     sys::Handle readFd_ = sys::kNoHandle;
     sys::Calls* previous_ = nullptr;

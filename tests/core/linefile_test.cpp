@@ -43,9 +43,9 @@ std::vector<std::string> ReadAllOf(const std::string& path)
 
 long SizeOnDisk(const std::string& path)
 {
-    struct stat info {};
+    sys::FileInfo info;
     sys::Calls real;
-    return real.Stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+    return real.Stat(path.c_str(), info) == 0 ? static_cast<long>(info.size) : -1;
 }
 
 struct ReadCase {

@@ -10,6 +10,14 @@
 #include <optional>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "data/errors.h"
 #include "data/linefile.h"
 #include "data/table.h"
@@ -24,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Call;
 using testing::FaultyCalls;
+using testing::FileSystemPath;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::TemporaryFilesIn;
@@ -62,15 +71,23 @@ const Repair kRepairs[] = {
      }},
 };
 
+// The inputs of every repair in the folder: the large IMAGE (whose name is
+// returned), the backup and the old STRUCT.
+std::string WriteInputs(const TempDir& dir)
+{
+    WriteBytes(dir / "image", LargeImage());
+    WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
+    WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+    return dir / "image";
+}
+
 // The number of blocks a repair writes out on the large IMAGE.
 int WritesOfAWholeRun(const Repair& repair)
 {
     TempDir dir;
-    WriteBytes(dir / "image", LargeImage());
-    WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
-    WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+    const std::string image = WriteInputs(dir);
     FaultyCalls calls;
-    repair.run(dir, dir / "image");
+    repair.run(dir, image);
     return calls.CountOf(Call::Write);
 }
 
@@ -145,6 +162,57 @@ TEST(SafeResults, AFailedRunLeavesTheResultsNameAsItWas)
                 if (!point.imageBytes.empty()) {
                     EXPECT_EQ(ReadBytes(image), point.imageBytes);
                 }
+            }
+        }
+    }
+}
+
+// A close that fails, whichever file it closes: the run either fails with
+// the result's name as it was, or ends whole; it never reports a failure
+// once the result is in place.
+TEST(SafeResults, AFailedCloseNeverFollowsAReplacedResult)
+{
+    for (const Repair& repair : kRepairs) {
+        int closes = 0;
+        {
+            TempDir dir;
+            WriteBytes(dir / "image", LargeImage());
+            WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
+            WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+            WriteBytes(repair.outputName(dir / "image"), "earlier result\r\n");  // held, then closed too
+            FaultyCalls calls;
+            repair.run(dir, dir / "image");
+            closes = calls.CountOf(Call::Close);
+        }
+        ASSERT_GE(closes, 2) << repair.name;
+        for (int nth = 1; nth <= closes; ++nth) {
+            for (const bool earlier : {false, true}) {
+                SCOPED_TRACE(std::string(repair.name) + ", close " + std::to_string(nth) +
+                             (earlier ? ", earlier result" : ""));
+                TempDir dir;
+                const std::string image = dir / "image";
+                const std::string output = repair.outputName(image);
+                WriteBytes(image, LargeImage());
+                WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
+                WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+                if (earlier) WriteBytes(output, "earlier result\r\n");
+                bool failed = false;
+                try {
+                    FaultyCalls calls;
+                    calls.FailAt(Call::Close, nth, testing::kIoFailure);
+                    repair.run(dir, image);
+                } catch (const Exception& error) {
+                    failed = true;
+                    EXPECT_EQ(error.Message(), kIoFailureMessage);
+                }
+                if (!failed) {
+                    EXPECT_NE(ReadBytes(output), "earlier result\r\n");
+                } else if (earlier) {
+                    EXPECT_EQ(ReadBytes(output), "earlier result\r\n");
+                } else {
+                    EXPECT_FALSE(fs::exists(output));
+                }
+                EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
             }
         }
     }
@@ -232,7 +300,7 @@ TEST(SafeResults, AnIdentityThatCannotBeTakenRefusesTheRun)
     WriteBytes(dir / "image", "1 ; u ; A\r\n");
     WriteBytes(dir / "struct.new", "\tA\r\n");
     FaultyCalls calls;
-    calls.FailAt(Call::IdentifyPath, 1, testing::kIoFailure);
+    calls.FailAt(Call::Stat, 1, testing::kIoFailure);
     try {
         RebuildStruct(dir / "image", dir.Path().string() + "/./struct.new", nullptr);
         ADD_FAILURE() << "no error";
@@ -271,7 +339,239 @@ TEST(SafeResults, TheResultsNameIsHeldWhileItIsWritten)
     }
 }
 
+// What may stand at a result's name in a shared folder, planted by another
+// user: anything but a regular file, or a link to one, is refused with
+// "File access denied" before a line is read, and stays as it was; nothing
+// is written into it.
+struct PlantedEntry {
+    const char* name;
+    std::function<bool(const TempDir& dir, const std::string& at)> plant;  // false: cannot be made here
+    bool refused = true;  // false: a link to a regular file, replaced by the result
+};
+
+#ifdef _WIN32
+bool SymbolicLink(const std::string& target, const std::string& at)
+{
+    return CreateSymbolicLinkW(FileSystemPath(at).c_str(), FileSystemPath(target).c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+}
+#else
+bool SymbolicLink(const std::string& target, const std::string& at)
+{
+    return ::symlink(target.c_str(), at.c_str()) == 0;
+}
+
+bool Fifo(const std::string& at) { return ::mkfifo(at.c_str(), 0666) == 0; }
+#endif
+
+const PlantedEntry kPlantedEntries[] = {
+#ifdef _WIN32
+    {"link to the NUL device", [](const TempDir&, const std::string& at) { return SymbolicLink("NUL", at); }},
+#else
+    {"FIFO", [](const TempDir&, const std::string& at) { return Fifo(at); }},
+    {"link to /dev/null", [](const TempDir&, const std::string& at) { return SymbolicLink("/dev/null", at); }},
+    {"link to a FIFO",
+     [](const TempDir& dir, const std::string& at) { return Fifo(dir / "fifo") && SymbolicLink(dir / "fifo", at); }},
+    {"link in a loop", [](const TempDir&, const std::string& at) { return SymbolicLink(at, at); }},
+#endif
+    {"dangling link", [](const TempDir& dir, const std::string& at) { return SymbolicLink(dir / "nowhere", at); }},
+    {"link to a regular file",
+     [](const TempDir& dir, const std::string& at) {
+         WriteBytes(dir / "target", "target\r\n");
+         return SymbolicLink(dir / "target", at);
+     },
+     false},
+};
+
+// How an entry stands: its kind and, for a link, where it leads.
+std::string EntryState(const std::string& at)
+{
+    std::error_code error;
+    const fs::path path = FileSystemPath(at);
+    const auto status = fs::symlink_status(path, error);
+    if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path, error).string();
+    return "kind " + std::to_string(static_cast<int>(status.type()));
+}
+
+TEST(SafeResults, WhatIsNoRegularFileAtTheResultsNameIsNeverWrittenThrough)
+{
+    for (const Repair& repair : kRepairs) {
+        for (const PlantedEntry& entry : kPlantedEntries) {
+            SCOPED_TRACE(std::string(repair.name) + ", " + entry.name);
+            TempDir dir;
+            const std::string image = WriteInputs(dir);
+            const std::string output = repair.outputName(image);
+            std::error_code error;
+            if (!entry.plant(dir, output) || !fs::exists(fs::symlink_status(FileSystemPath(output), error))) {
+#ifdef _WIN32
+                continue;  // links take a privilege on Windows; Wine reports them made and makes none
+#else
+                ADD_FAILURE() << "could not be planted";
+                continue;
+#endif
+            }
+            const std::string before = EntryState(output);
 #ifndef _WIN32
+            // Someone waits at the other end of a FIFO for what the run would write.
+            const bool fifo = fs::is_fifo(fs::status(output, error));
+            const int reader = fifo ? ::open(output.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+#endif
+            FaultyCalls calls;
+            calls.ReadsOf(image);
+            try {
+                repair.run(dir, image);
+                EXPECT_FALSE(entry.refused) << "no error";
+            } catch (const EInOutError& error) {
+                EXPECT_TRUE(entry.refused) << error.Message();
+                EXPECT_EQ(error.Message(), "File access denied");
+                EXPECT_EQ(calls.CountOf(Call::Read), 0);  // refused before a line is read
+                EXPECT_EQ(EntryState(output), before);
+            }
+#ifndef _WIN32
+            if (reader >= 0) {
+                char byte = 0;
+                EXPECT_LE(::read(reader, &byte, 1), 0) << "the FIFO received the result";
+                ::close(reader);
+            }
+#endif
+            if (!entry.refused) {
+                EXPECT_FALSE(fs::is_symlink(FileSystemPath(output)));
+                EXPECT_NE(ReadBytes(output), "target\r\n");
+                EXPECT_EQ(ReadBytes(dir / "target"), "target\r\n");
+            }
+            EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+        }
+    }
+}
+
+// A device named as a result, and whatever comes to stand at the name between
+// the look at it and the open: the same refusal, nothing written.
+TEST(SafeResults, ADeviceNamedAsAResultIsRefused)
+{
+#ifdef _WIN32
+    const std::string device = "NUL";
+#else
+    const std::string device = "/dev/null";
+#endif
+    LineFile file;
+    file.Bind(device);
+    try {
+        file.Create();
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode(), 5);
+    }
+    EXPECT_FALSE(file.IsOpen());
+
+    // Nothing there when looked at; the device by the time it is opened.
+    struct SwappedCalls : FaultyCalls {
+        std::string device;
+        sys::Handle Open(const char* path, sys::OpenMode mode) override
+        {
+            return FaultyCalls::Open(mode == sys::OpenMode::Write ? device.c_str() : path, mode);
+        }
+    } calls;
+    calls.device = device;
+    TempDir dir;
+    file.Bind(dir / "result");
+    try {
+        file.Create();
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode(), 5);
+    }
+    EXPECT_EQ(calls.CountOf(Call::Write), 0);
+    EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+}
+
+#ifndef _WIN32
+// Sets the umask for a test and puts the earlier one back.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
+    ~Umask() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+// While the lines go in, nobody but the owner can open the temporary file;
+// its final rights come only once every line is in it.
+TEST(SafeResults, TheTemporaryFileIsTheOwnersAloneUntilItIsWhole)
+{
+    const Umask mask(022);
+    for (const Repair& repair : kRepairs) {
+        SCOPED_TRACE(repair.name);
+        TempDir dir;
+        const std::string image = WriteInputs(dir);
+        FaultyCalls calls;
+        int writesSeen = 0;
+        calls.BeforeWrite([&](sys::Handle) {
+            for (const auto& name : TemporaryFilesIn(dir.Path())) {
+                ++writesSeen;
+                EXPECT_EQ(fs::status(dir.Path() / name).permissions() & fs::perms::all, fs::perms(0600));
+            }
+        });
+        repair.run(dir, image);
+        EXPECT_GE(writesSeen, 2);
+        EXPECT_EQ(fs::status(repair.outputName(image)).permissions() & fs::perms::all, fs::perms(0644));
+    }
+}
+
+// The result's rights: those of an earlier result that belongs to this user,
+// never a set-ID or sticky bit; those of any new file otherwise.
+TEST(SafeResults, RightsComeOnlyFromAnEarlierResultOfTheSameUser)
+{
+    const Umask mask(027);
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        std::optional<mode_t> earlier;  // none: nothing there before
+        enum { Own, OthersFaked, OthersReal, OthersLinkReal } owner;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"nothing there", std::nullopt, Case::Own, 0640},
+        {"own, private", 0600, Case::Own, 0600},
+        {"own, open to all", 0666, Case::Own, 0666},
+        {"own, set-ID and sticky", 07777, Case::Own, 0777},
+        {"another user's, set-ID (faked)", 06777, Case::OthersFaked, 0640},
+        {"another user's, set-ID", 06777, Case::OthersReal, 0640},
+        {"another user's link to an own file", 0666, Case::OthersLinkReal, 0640},
+    };
+    for (const Case& c : cases) {
+        const bool needsRoot = c.owner == Case::OthersReal || c.owner == Case::OthersLinkReal;
+        if (needsRoot && !root) continue;  // only root can give a file away
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string output = dir / "result";
+        const std::string earlier = c.owner == Case::OthersLinkReal ? dir / "own" : output;
+        if (c.earlier) {
+            WriteBytes(earlier, "earlier\r\n");
+            ASSERT_EQ(::chmod(earlier.c_str(), *c.earlier), 0);
+        }
+        if (c.owner == Case::OthersReal) {
+            ASSERT_EQ(::chown(output.c_str(), 65534, 65534), 0);
+        }
+        if (c.owner == Case::OthersLinkReal) {
+            ASSERT_TRUE(SymbolicLink(earlier, output));
+            ASSERT_EQ(::lchown(output.c_str(), 65534, 65534), 0);
+        }
+        FaultyCalls calls;
+        if (c.owner == Case::OthersFaked) calls.OwnedByOthers();
+        LineFile file;
+        file.Bind(output);
+        file.Create();
+        file.WriteLine("new");
+        file.Close();
+        struct stat info {};
+        ASSERT_EQ(::lstat(output.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, c.expected);
+        EXPECT_EQ(info.st_uid, ::geteuid());
+    }
+}
+
 // A result that replaces an earlier one keeps its access rights, whatever
 // the repair: a private result stays private.
 TEST(SafeResults, AReplacedResultKeepsItsAccessRights)
@@ -280,10 +580,7 @@ TEST(SafeResults, AReplacedResultKeepsItsAccessRights)
         for (const auto rights : {fs::perms(0600), fs::perms(0640), fs::perms(0664)}) {
             SCOPED_TRACE(std::string(repair.name) + ", rights " + std::to_string(static_cast<int>(rights)));
             TempDir dir;
-            const std::string image = dir / "image";
-            WriteBytes(image, LargeImage());
-            WriteBytes(dir / "backup", "2 ; 000000004711 ; item 3 \xB9" "3\r\n");
-            WriteBytes(dir / "old", "item 1\r\n\titem 2\r\n");
+            const std::string image = WriteInputs(dir);
             const std::string output = repair.outputName(image);
             WriteBytes(output, "earlier result\r\n");
             fs::permissions(output, rights);

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "data/dbf_io.h"
 #include "data/errors.h"
 #include "data/linefile.h"
 #include "data/table.h"
 #include "linefile_support.h"
+#include "repairs/check.h"
 #include "repairs/rebuild_struct.h"
 #include "repairs/restore_backup.h"
 
@@ -18,12 +23,18 @@
 #include <windows.h>
 
 #include "data/widechars.h"
+#else
+#include <unistd.h>
 #endif
 
 namespace tarvel {
 namespace {
 
+using testing::Call;
+using testing::FaultyCalls;
 using testing::MakeFolder;
+using testing::RussianFolders;
+using testing::Utf8Name;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -64,6 +75,116 @@ TEST(SystemFiles, CyrillicNames)
     table.Open();
     table.First();
     EXPECT_FALSE(table.Eof());
+}
+
+std::vector<std::pair<std::string, sys::FileKind>> Listing(const std::string& folder)
+{
+    std::vector<sys::FolderEntry> entries;
+    EXPECT_EQ(sys::SystemCalls().ListFolder(folder.c_str(), entries), 0) << folder;
+    std::vector<std::pair<std::string, sys::FileKind>> listing;
+    for (const auto& entry : entries) listing.emplace_back(entry.name, entry.kind);
+    std::sort(listing.begin(), listing.end());
+    return listing;
+}
+
+// A folder's names come whole, in Cyrillic too, each with the kind of what
+// it leads to (a link followed), in short folders and past 260 characters.
+TEST(SystemFiles, FoldersAreListedWithTheKindOfEachName)
+{
+    TempDir dir;
+    for (const std::string& folder : RussianFolders(Utf8Name(dir.Path()))) {
+        SCOPED_TRACE(folder.size());
+        WriteBytes(folder + "/struct.old", "");
+        WriteBytes(folder + "/Склад.dbf", "x");
+        MakeFolder(folder + "/Старые копии");
+        std::vector<std::pair<std::string, sys::FileKind>> expected = {
+            {"struct.old", sys::FileKind::Regular},
+            {"Склад.dbf", sys::FileKind::Regular},
+            {"Старые копии", sys::FileKind::Folder},
+        };
+#ifndef _WIN32
+        ASSERT_EQ(symlink((folder + "/Склад.dbf").c_str(), (folder + "/ссылка").c_str()), 0);
+        ASSERT_EQ(symlink("нет такого", (folder + "/битая ссылка").c_str()), 0);
+        expected.insert(expected.end(), {{"ссылка", sys::FileKind::Regular}, {"битая ссылка", sys::FileKind::Other}});
+#endif
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Listing(folder), expected);
+    }
+    std::vector<sys::FolderEntry> entries;
+    EXPECT_EQ(sys::SystemCalls().ListFolder((dir / "нет такой папки").c_str(), entries), -1);
+    EXPECT_TRUE(sys::IsMissingFile(sys::LastFailure()));
+}
+
+// Absolute names as the window shows a folder: "." and ".." resolved as
+// written, the system's separators, and a long name whole.
+TEST(SystemFiles, AbsoluteNames)
+{
+    TempDir dir;
+    const std::string longFolder = RussianFolders(Utf8Name(dir.Path()))[1];
+    const auto absolute = [](const std::string& name) {
+        std::string full;
+        EXPECT_EQ(sys::SystemCalls().AbsoluteName(name.c_str(), full), 0) << name;
+        return full;
+    };
+    std::string current = absolute(".");
+#ifdef _WIN32
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\data\\.\\old\\..\\image.001", "C:\\data\\image.001"},
+        {"C:/Мои документы/image.001", "C:\\Мои документы\\image.001"},
+        {"image.001", current + "\\image.001"},
+    };
+    std::string longName = longFolder + "/image.001";
+    std::replace(longName.begin(), longName.end(), '/', '\\');
+#else
+    const std::pair<std::string, std::string> cases[] = {
+        {"/data/./old/../image.001", "/data/image.001"},
+        {"//Мои документы//image.001", "/Мои документы/image.001"},
+        {"/..", "/"},
+        {"old/../image.001", current + "/image.001"},
+    };
+    const std::string longName = longFolder + "/image.001";
+#endif
+    for (const auto& [name, full] : cases) EXPECT_EQ(absolute(name), full);
+    EXPECT_EQ(absolute(longFolder + "/./image.001"), longName);
+}
+
+// The STRUCT file beside an IMAGE file and the table's index are found in
+// Russian folders, however long; a listing that fails finds neither.
+TEST(SystemFiles, RussianFoldersHoldTheStructFileAndTheIndex)
+{
+    TempDir dir;
+    for (const std::string& folder : RussianFolders(Utf8Name(dir.Path()))) {
+        SCOPED_TRACE(folder.size());
+        WriteBytes(folder + "/image.001", "1 ; u ; A\r\n");
+        WriteBytes(folder + "/struct.old", "A\r\n");
+        WriteBytes(folder + "/склад.dbf", ReadBytes(Fixture("other.dbf")));
+        WriteBytes(folder + "/СКЛАД.mdx", ReadBytes(Fixture("other.mdx")));
+        EXPECT_EQ(FindStructBeside(folder + "/image.001"), folder + "/struct.old");
+#ifdef _WIN32
+        // Letter case beyond ASCII is the file system's to ignore; the folder's spelling is kept.
+        EXPECT_EQ(dbf::FindProductionIndex(folder + "/склад.dbf"), folder + "/СКЛАД.mdx");
+#else
+        EXPECT_EQ(dbf::FindProductionIndex(folder + "/склад.dbf"), std::nullopt);
+#endif
+        WriteBytes(folder + "/Остатки.DBF", ReadBytes(Fixture("other.dbf")));
+        WriteBytes(folder + "/Остатки.Mdx", ReadBytes(Fixture("other.mdx")));
+        EXPECT_EQ(dbf::FindProductionIndex(folder + "/Остатки.DBF"), folder + "/Остатки.Mdx");
+        TTable table;
+        table.SetTableName(folder + "/Остатки.DBF");
+        table.Open();
+        EXPECT_FALSE(table.Eof());
+        table.Close();
+
+        FaultyCalls calls;
+        calls.FailAt(Call::ListFolder, 1, testing::kIoFailure);
+        EXPECT_EQ(FindStructBeside(folder + "/image.001"), "");
+        calls.FailAt(Call::ListFolder, 1, testing::kIoFailure);
+#ifdef _WIN32
+        EXPECT_EQ(dbf::FindProductionIndex(folder + "/Остатки.DBF"), folder + "/Остатки.mdx");
+#else
+        EXPECT_EQ(dbf::FindProductionIndex(folder + "/Остатки.DBF"), std::nullopt);
+#endif
+    }
 }
 
 #ifdef _WIN32
@@ -131,7 +252,7 @@ TEST(WindowsFiles, SharingWithOtherPrograms)
     const std::string name = dir / "data";
     WriteBytes(name, "x\r\n");
     const auto otherProgram = [&](DWORD access) {
-        return CreateFileW(sys::FileSystemPath(name).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        return CreateFileW(testing::FileSystemPath(name).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
     };
 
@@ -160,7 +281,7 @@ TEST(WindowsFiles, AnEarlierResultHeldElsewhereIsKept)
     TempDir dir;
     const std::string name = dir / "image.new";
     WriteBytes(name, "earlier\r\n");
-    HANDLE reader = CreateFileW(sys::FileSystemPath(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    HANDLE reader = CreateFileW(testing::FileSystemPath(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     LineFile result;
@@ -198,7 +319,7 @@ TEST(WindowsFiles, StandardHandlesAreBinary)
     WriteBytes(dir / "in", "a\nb\r\nc\r");
     const auto open = [&](const std::string& name, DWORD access, DWORD creation) {
         SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
-        return CreateFileW(sys::FileSystemPath(name).c_str(), access, FILE_SHARE_READ, &attributes, creation, 0,
+        return CreateFileW(testing::FileSystemPath(name).c_str(), access, FILE_SHARE_READ, &attributes, creation, 0,
                            nullptr);
     };
     HANDLE in = open(dir / "in", GENERIC_READ, OPEN_EXISTING);

@@ -198,6 +198,32 @@ TEST_F(DamagedTable, IndexClaimingMoreKeysThanRecordsIsReported)
     EXPECT_NE(message.find("more keys than the table has records"), std::string::npos) << message;
 }
 
+// An index whose keys are not its records' UNO: the index of another table
+// copied beside this one, or a table changed without its index. Refused at
+// open, naming the index, before any search could lead to another item's record.
+TEST_F(DamagedTable, KeysThatDifferFromTheirRecordsUnoAreReported)
+{
+    const std::string foreign = std::string(TARVEL_FIXTURES_DIR) + "/restore_table/foreign_index/other.dbf";
+    TTable t;
+    t.SetTableName(foreign);
+    try {
+        t.Open();
+        ADD_FAILURE() << "opened";
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Index file is damaged: tag UNO gives the key \"000000000201\" to record 1, whose UNO is "
+                  "\"000000000101\".\nFile: " +
+                      fs::path(foreign).replace_extension(".mdx").string());
+    }
+    EXPECT_FALSE(t.Active());
+
+    std::string changed = dbf_;
+    const size_t firstRecord = static_cast<uint8_t>(changed[8]) | static_cast<size_t>(static_cast<uint8_t>(changed[9])) << 8;
+    changed[firstRecord + 12] = 'X';  // the last character of record 1's UNO
+    const std::string message = Use(changed, mdx_);
+    EXPECT_NE(message.find("to record 1, whose UNO is \"00000000000X\"."), std::string::npos) << message;
+}
+
 // Names that are not plain files: opened without waiting for a writer and
 // refused before anything is read.
 TEST_F(DamagedTable, TableThatIsNoPlainFileIsRefused)

@@ -405,7 +405,7 @@ TEST_F(TableCopy, OpenTableIsSharedWithWritersAndNeverReplaced)
     TTable t;
     t.SetTableName(path);
     t.Open();
-    HANDLE writer = CreateFileW(sys::FileSystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    HANDLE writer = CreateFileW(testing::FileSystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(writer, INVALID_HANDLE_VALUE);
     if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
@@ -432,7 +432,7 @@ TEST_F(TableCopy, OpenTableHoldsASharedLockSoNoLineFileCanEmptyIt)
     // Whether another program could write the file now.
     const auto writeLockTaken = [&] {
 #ifdef _WIN32
-        HANDLE file = CreateFileW(sys::FileSystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        HANDLE file = CreateFileW(testing::FileSystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, 0, nullptr);
         const bool taken = file != INVALID_HANDLE_VALUE;
         if (taken) CloseHandle(file);

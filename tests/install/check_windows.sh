@@ -14,11 +14,14 @@
 # Needs an X display for the window (run it under xvfb-run).
 #
 #   check_windows.sh BUILD_DIR SOURCE_DIR VERSION
+# WINE may name the Wine loader of the programs' architecture (default: wine).
 set -euo pipefail
 build=$1 source=$2 version=$3
 . "$(dirname "$0")/common.sh"
 
-command -v wine >/dev/null || { echo "wine not found, skipped"; exit 77; }
+wine=${WINE:-wine}
+command -v "$wine" >/dev/null || { echo "$wine not found, skipped"; exit 77; }
+need xdotool cpack makensis unzip strings iconv localedef
 
 name="Ремонт данных Тарвела"
 caption="$name v${version%.*}"
@@ -45,7 +48,7 @@ drive_c=$WINEPREFIX/drive_c
 # Every Wine process writes to a log, never to the test's own output: Wine's
 # background processes would hold that open and keep CTest waiting.
 log=$scratch/wine.log
-run_wine() { wine "$@" </dev/null >>"$log" 2>&1; }
+run_wine() { "$wine" "$@" </dev/null >>"$log" 2>&1; }
 show_log() { tail -n 40 "$log" >&2; }
 # files_in DIR: the files under DIR, relative to it, sorted.
 files_in() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
@@ -60,6 +63,7 @@ setup=$scratch/pkg/$package-setup.exe archive=$scratch/pkg/$package.zip
 [ -f "$archive" ] || fail "cpack made no $package.zip: $(ls "$scratch/pkg")"
 
 run_wine wineboot -i || { show_log; fail "wineboot failed"; }
+WINE=$wine bash "$source/scripts/wine-fonts.sh" || fail "the Wine prefix's fonts could not be set"
 wine_user=$(ls "$drive_c/users" | grep -v -x Public | head -n 1)
 [ -n "$wine_user" ] || fail "the Wine prefix has no user folder"
 
@@ -89,7 +93,7 @@ check_repairs() {
     while IFS='|' read -r case output args; do
         : >"$scratch/cli.out"
         # shellcheck disable=SC2086 # the arguments are single words
-        (cd "$work" && wine "$cli" $args </dev/null >"$scratch/cli.out" 2>>"$log") ||
+        (cd "$work" && "$wine" "$cli" $args </dev/null >"$scratch/cli.out" 2>>"$log") ||
             { cat "$scratch/cli.out"; show_log; fail "$case: tarvel-repair-cli $args failed"; }
         [ "$(tail -n 1 "$scratch/cli.out" | tr -d '\r')" = "$output  Created!" ] ||
             fail "$case: the CLI said '$(cat "$scratch/cli.out")'"
@@ -135,7 +139,7 @@ check_window() {
     local program title pid
     for program in tarvel-repair:"$caption" tarvel-check:"$check_name"; do
         title=${program#*:}
-        wine "$1/${program%%:*}.exe" </dev/null >>"$log" 2>&1 &
+        "$wine" "$1/${program%%:*}.exe" </dev/null >>"$log" 2>&1 &
         pid=$!
         wait_for_window "$title" "$pid" >/dev/null
         end_wine "$pid"
@@ -143,10 +147,11 @@ check_window() {
 }
 
 # registry_entry ROOT: the uninstall entry under HKLM or HKCU as text, empty
-# when there is none.
+# when there is none. The list of installed programs reads the registry's
+# 64-bit view, as a 32-bit reg.exe does only when told so.
 registry_entry() {
     rm -f "$scratch/entry.reg"
-    run_wine reg export "$1\\$uninstall_key" 'Z:'"${scratch//\//\\}"'\entry.reg' /y || return 0
+    run_wine reg export "$1\\$uninstall_key" 'Z:'"${scratch//\//\\}"'\entry.reg' /y /reg:64 || return 0
     iconv -f UTF-16 -t UTF-8 "$scratch/entry.reg" | tr -d '\r'
 }
 
@@ -159,7 +164,7 @@ for locale in ru_RU en_US; do
         [ -f "$locales/$locale.UTF-8/LC_CTYPE" ] || fail "cannot make the locale $locale.UTF-8 (package locales)"
 done
 while IFS='|' read -r locale title; do
-    LOCPATH=$locales LC_ALL=$locale wine "$setup" </dev/null >>"$log" 2>&1 &
+    LOCPATH=$locales LC_ALL=$locale "$wine" "$setup" </dev/null >>"$log" 2>&1 &
     pid=$!
     wait_for_window "$title" "$pid" >/dev/null
     end_wine "$pid"
@@ -232,7 +237,7 @@ CurrentUser|C:\users\Иван Петров\Мои программы\Tarvel Repa
 EOF
 
 # The portable copy runs where it was unpacked.
-out=$(wine "$portable/tarvel-repair-cli.exe" --version </dev/null 2>>"$log" | tr -d '\r') ||
+out=$("$wine" "$portable/tarvel-repair-cli.exe" --version </dev/null 2>>"$log" | tr -d '\r') ||
     { show_log; fail "the unpacked CLI did not run"; }
 [ "$out" = "tarvel-repair-cli $version" ] || fail "the unpacked CLI says '$out'"
 check_repairs "$portable/examples" "$portable"

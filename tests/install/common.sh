@@ -2,6 +2,14 @@
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# need PROGRAM...: fails at once, naming the first program that is missing.
+need() {
+    local program
+    for program in "$@"; do
+        command -v "$program" >/dev/null || fail "$program not found: run scripts/setup.sh"
+    done
+}
+
 # png_size FILE: prints "WIDTHxHEIGHT" of a PNG file, or fails when FILE is
 # not a PNG.
 png_size() {

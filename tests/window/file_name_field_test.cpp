@@ -1,9 +1,11 @@
 // The file-name field: the file name its text yields, the browse button's
 // starting folder and the quoting of picked names.
 
+#include <algorithm>
 #include <vector>
 
 #include "filename.h"
+#include "temp_files.h"
 #include "window_fixture.h"
 
 namespace tarvel {
@@ -117,6 +119,38 @@ TEST_F(FileNameFieldTest, AltDownBrowses)
     testing::Type(form_, testing::Key::Down);
     EXPECT_EQ(browses, 1);
     EXPECT_TRUE(field_->Focused());
+}
+
+// A name in the system's separators.
+std::string Native(std::string name)
+{
+#ifdef _WIN32
+    std::replace(name.begin(), name.end(), '/', '\\');
+#endif
+    return name;
+}
+
+// Russian folders with blanks, a short one and one past 300 characters: an
+// existing file there is taken whole, typed unquoted, and its folder is where
+// the next browse starts.
+TEST_F(FileNameFieldTest, ANameInARussianFolderIsTakenWhole)
+{
+    for (const std::string& folder : testing::RussianFolders(dir_.Path())) {
+        SCOPED_TRACE(folder.size());
+        const std::string image = folder + "/образ склада.001";
+        testing::Write(image, "");
+        field_->SetText(image);
+        EXPECT_EQ(field_->FileName(), image);
+
+        const BrowseStart start = BrowseStartFor(image, "/last");
+        EXPECT_EQ(start.folder, folder);
+        EXPECT_EQ(start.presetName, "образ склада.001");
+
+        field_->PickFile = [&](TFilenameEdit&, const BrowseStart&) { return image; };
+        field_->Browse();
+        EXPECT_EQ(field_->FileName(), image);
+        EXPECT_EQ(field_->LastFolder(), Native(folder));
+    }
 }
 
 struct StartCase {

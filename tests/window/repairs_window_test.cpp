@@ -100,6 +100,25 @@ TEST_F(RepairsWindowTest, StructNewBesideTheImageFile)
     EXPECT_TRUE(form_->BitBtn2->Enabled());
 }
 
+// An IMAGE file in a Russian folder with blanks, short or past 300
+// characters, typed unquoted: the outline is written beside it.
+TEST_F(RepairsWindowTest, StructNewInARussianFolderTypedUnquoted)
+{
+    for (const std::string& folder : testing::RussianFolders(dir_.Path())) {
+        SCOPED_TRACE(folder.size());
+        Boxes().clear();
+        const std::string image = folder + "/образ склада.001";
+        Write(image, "1 ; u ; A\r\n2 ; u ; B\r\n");
+        form_->FilenameEdit3->SetText(image);
+
+        form_->BitBtn2->Click();
+
+        EXPECT_EQ(Read(folder + "/struct.new"), "A\r\n\tB\r\n");
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, folder + "/struct.new" + "  Created!");
+    }
+}
+
 TEST_F(RepairsWindowTest, StructTakesLevelsFromTheOldOutline)
 {
     const std::string image = dir_ / "image.001";

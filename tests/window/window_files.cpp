@@ -2,6 +2,7 @@
 #include <iterator>
 #include <random>
 
+#include "temp_files.h"
 #include "window_fixture.h"
 
 namespace tarvel::testing {
@@ -23,19 +24,19 @@ WindowTempDir::WindowTempDir()
 
 void Write(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
+    std::ofstream out(SystemPath(path), std::ios::binary | std::ios::trunc);
     out << bytes;
     out.close();
     ASSERT_TRUE(out) << path;
-    ASSERT_EQ(std::filesystem::file_size(PathOf(path)), bytes.size());
+    ASSERT_EQ(std::filesystem::file_size(SystemPath(path)), bytes.size());
 }
 
 std::string Read(const std::string& path)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(PathOf(path), error))
+    if (!std::filesystem::is_regular_file(SystemPath(path), error))
         return "<missing>";
-    std::ifstream in(PathOf(path), std::ios::binary);
+    std::ifstream in(SystemPath(path), std::ios::binary);
     if (!in)
         return "<missing>";
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -44,7 +45,18 @@ std::string Read(const std::string& path)
 bool Exists(const std::string& path)
 {
     std::error_code error;
-    return std::filesystem::exists(PathOf(path), error);
+    return std::filesystem::exists(SystemPath(path), error);
+}
+
+}  // namespace tarvel::testing
+
+namespace tarvel::testing {
+
+WindowTempDir::~WindowTempDir()
+{
+    std::error_code ignored;
+    if (!path_.empty())
+        std::filesystem::remove_all(WholePath(path_), ignored);
 }
 
 }  // namespace tarvel::testing

@@ -119,11 +119,7 @@ inline std::string Utf8Of(const std::filesystem::path& path)
 class WindowTempDir {
 public:
     WindowTempDir();
-    ~WindowTempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
+    ~WindowTempDir();
     WindowTempDir(const WindowTempDir&) = delete;
     WindowTempDir& operator=(const WindowTempDir&) = delete;
 

@@ -2,15 +2,11 @@
 // focus; and the system's conversions the neutral code is built on.
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPalette>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -19,7 +15,6 @@
 #include "framework.h"
 #include "label.h"
 #include "native_control.h"
-#include "textcodes.h"
 
 namespace tarvel {
 
@@ -108,27 +103,6 @@ std::string FromFileNameBytes(const std::string& bytes)
     return ToUtf8(QFile::decodeName(QByteArray::fromStdString(bytes)));
 }
 
-bool IsExistingFile(const std::string& fileName) { return QFileInfo(FromUtf8(fileName)).isFile(); }
-bool IsExistingFolder(const std::string& folder) { return QFileInfo(FromUtf8(folder)).isDir(); }
-
-std::string AbsoluteFolderOf(const std::string& fileName)
-{
-    return ToUtf8(QDir::toNativeSeparators(QFileInfo(FromUtf8(fileName)).absolutePath()));
-}
-
 std::string LowerCase(const std::string& text) { return ToUtf8(FromUtf8(text).toLower()); }
-
-std::string DecodeWindows1251BySystem(const std::string& bytes)
-{
-    QStringDecoder decoder("windows-1251");
-    return ToUtf8(decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size()))));
-}
-
-std::string EncodeWindows1251BySystem(const std::string& text)
-{
-    QStringEncoder encoder("windows-1251");
-    const QByteArray bytes = encoder(FromUtf8(text));
-    return bytes.toStdString();
-}
 
 }  // namespace tarvel

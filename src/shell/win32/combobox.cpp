@@ -27,8 +27,35 @@ void LayOutListRows(TComboBox& box)
     const TForm* form = box.Form();
     const int rowHeight = static_cast<int>(native.designRowHeight * (form ? form->ScaleFactor() : 1.0) + 0.5);
     SendMessageW(native.Handle(), CB_SETITEMHEIGHT, 0, rowHeight);
-    // the window is as tall as the field and its dropped-down rows
-    native.dropDownHeight = native.dropDownRows * rowHeight + 2;
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetComboBoxInfo(native.Handle(), &info) || !info.hwndList) {
+        native.dropDownHeight = native.dropDownRows * rowHeight + 2;
+        return;
+    }
+    // The list shows whole rows inside its frame.
+    RECT frame{0, 0, 0, native.dropDownRows * rowHeight};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(info.hwndList, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(info.hwndList, GWL_EXSTYLE)));
+    native.dropDownHeight = frame.bottom - frame.top;
+    // The system drops a list no shorter than the list last was: at a smaller
+    // scale the rows of the larger one would show.
+    RECT list;
+    GetWindowRect(info.hwndList, &list);
+    SetWindowPos(info.hwndList, nullptr, 0, 0, list.right - list.left, native.dropDownHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int ListWindowHeight(TComboBox& box, int width)
+{
+    // The system makes the field as tall as its font needs, whatever height
+    // it is given, and a window taller than that gives the dropped-down list
+    // the rest: the rows go below the field's own height.
+    const HWND window = box.Native().Handle();
+    SetWindowPos(window, nullptr, 0, 0, width, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT field;
+    GetWindowRect(window, &field);
+    return field.bottom - field.top + box.Native().dropDownHeight;
 }
 
 void TComboBox::AddItems(const std::vector<std::string>& items)

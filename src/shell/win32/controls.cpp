@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "native_control.h"
+#include "data/widechars.h"
 #include "textcodes.h"
 
 namespace tarvel {
@@ -54,25 +55,12 @@ bool HasFace(const wchar_t* face)
 
 }  // namespace
 
-std::wstring Wide(const std::string& utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int size = static_cast<int>(utf8.size());
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), n);
-    return wide;
-}
+// The core's conversions, which the system calls use too.
+std::wstring Wide(const std::string& utf8) { return sys::WideFromUtf8(utf8); }
 
 std::string Utf8(const wchar_t* wide, int length)
 {
-    if (length <= 0)
-        return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, length, utf8.data(), n, nullptr, nullptr);
-    return utf8;
+    return length <= 0 ? std::string() : sys::Utf8FromWide(std::wstring_view(wide, static_cast<size_t>(length)));
 }
 
 std::string Utf8(const std::wstring& wide) { return Utf8(wide.data(), static_cast<int>(wide.size())); }
@@ -294,8 +282,10 @@ void TControl::SetBounds(const TRect& design)
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
-    SetWindowPos(window, nullptr, Scaled(design.Left), Scaled(design.Top), Scaled(design.Width),
-                 Scaled(design.Height) + native_->dropDownHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int width = Scaled(design.Width);
+    auto* list = dynamic_cast<TComboBox*>(this);
+    const int height = list ? ListWindowHeight(*list, width) : Scaled(design.Height);
+    SetWindowPos(window, nullptr, Scaled(design.Left), Scaled(design.Top), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TControl::SetFont(const TFont& font)
@@ -346,57 +336,12 @@ bool TWinControl::Focused() const { return GetFocus() == Native().Handle(); }
 std::string FileNameBytes(const std::string& fileName) { return fileName; }
 std::string FromFileNameBytes(const std::string& bytes) { return bytes; }
 
-bool IsExistingFile(const std::string& fileName)
-{
-    const DWORD attributes = GetFileAttributesW(Wide(fileName).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool IsExistingFolder(const std::string& folder)
-{
-    const DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string AbsoluteFolderOf(const std::string& fileName)
-{
-    const std::wstring name = Wide(fileName);
-    std::vector<wchar_t> full(32768);
-    const DWORD n = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (n == 0 || n >= full.size())
-        return {};
-    std::wstring path(full.data(), n);
-    const size_t separator = path.find_last_of(L"\\/");
-    if (separator == std::wstring::npos)
-        return Utf8(path);
-    path.resize(separator == 2 && path[1] == L':' ? separator + 1 : separator);  // "C:\" keeps its separator
-    return Utf8(path);
-}
-
 std::string LowerCase(const std::string& text)
 {
     std::wstring wide = Wide(text);
     if (!wide.empty())
         CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
     return Utf8(wide);
-}
-
-std::string DecodeWindows1251BySystem(const std::string& bytes)
-{
-    const int size = static_cast<int>(bytes.size());
-    std::wstring wide(bytes.size(), L'\0');
-    const int n = MultiByteToWideChar(1251, 0, bytes.data(), size, wide.data(), size);
-    return Utf8(wide.data(), n);
-}
-
-std::string EncodeWindows1251BySystem(const std::string& text)
-{
-    const std::wstring wide = Wide(text);
-    const int length = static_cast<int>(wide.size());
-    const int n = WideCharToMultiByte(1251, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(1251, 0, wide.data(), length, bytes.data(), n, nullptr, nullptr);
-    return bytes;
 }
 
 }  // namespace tarvel

@@ -32,7 +32,8 @@ public:
     HFONT font = nullptr;
     COLORREF textColour = 0;
     bool buttonFace = true;  // background in the button-face colour, not the window colour
-    // A drop-down list's rows below its field: the window is that much taller.
+    // A drop-down list's rows below its field, with the list's frame: the
+    // window is that much taller than the field.
     int dropDownHeight = 0;
     int dropDownRows = 0;
     int designRowHeight = 0;
@@ -102,6 +103,9 @@ HICON ResourceIcon(const wchar_t* name, int size);
 
 // Sets a drop-down list's rows to its design height at the window's scale.
 void LayOutListRows(TComboBox& box);
+// The height to give a drop-down list's window of this width: its field and
+// the rows of the list below it.
+int ListWindowHeight(TComboBox& box, int width);
 
 // The application's state in Win32.
 struct TApplication::Native {

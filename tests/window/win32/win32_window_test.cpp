@@ -3,6 +3,8 @@
 // that owns it and carries the title and the icon, the field list's rows,
 // the pictures in the program's resources.
 
+#include <vector>
+
 #include "Unit1.h"
 #include "native_control.h"
 #include "window_fixture.h"
@@ -46,7 +48,9 @@ TEST_F(Win32WindowTest, DialogFrameAtItsPlace)
     EXPECT_EQ(frame.top, 133);
     EXPECT_EQ(client.right, Scaled(555));
     EXPECT_EQ(client.bottom, Scaled(523));
-    EXPECT_GT(form_->ScaleFactor(), 0.5);
+    // the tests' Wine prefix stands DejaVu Sans in for "MS Sans Serif": its
+    // text is 13 pixels high, the design's own scale
+    EXPECT_DOUBLE_EQ(form_->ScaleFactor(), 1.0);
 }
 
 TEST_F(Win32WindowTest, TheApplicationWindowOwnsTheMainWindowWithTheTitleAndIcon)
@@ -158,21 +162,39 @@ TEST(Win32Label, TheLastCaptionReachesTheScreen)
 namespace tarvel {
 namespace {
 
+// The window on the screen, told that it moved to a screen of another pixel
+// density, at the place the system suggests.
+class Win32Dpi : public ::testing::Test {
+protected:
+    Win32Dpi()
+    {
+        shell_.CreateForm(form_);
+        testing::ShowAndActivate(*form_);
+        startDpi_ = WindowDpi();
+    }
+
+    void MoveTo(int dpi, RECT suggested)
+    {
+        SendMessageW(HandleOf(form_), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    }
+
+    testing::Shell shell_{"tarvel-repair", testing::BoxRecording::Off};
+    TForm1* form_ = nullptr;
+    int startDpi_ = 0;
+};
+
 // Moved to a screen of another pixel density, the window lays itself out
 // again in fonts of that density: the client area and the controls follow
 // the new scale.
-TEST(Win32Dpi, TheWindowFollowsTheScreensDensity)
+TEST_F(Win32Dpi, TheWindowFollowsTheScreensDensity)
 {
-    testing::Shell shell("tarvel-repair", testing::BoxRecording::Off);
-    TForm1* form = nullptr;
-    shell.CreateForm(form);
-    testing::ShowAndActivate(*form);
+    TForm1* form = form_;
     const HWND window = HandleOf(form);
-    const int startDpi = WindowDpi();
+    const int startDpi = startDpi_;
     const double startScale = form->ScaleFactor();
 
-    RECT suggested{300, 150, 300 + 900, 150 + 900};
-    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(startDpi * 2, startDpi * 2), reinterpret_cast<LPARAM>(&suggested));
+    const RECT suggested{300, 150, 300 + 900, 150 + 900};
+    MoveTo(startDpi * 2, suggested);
     const double scale = form->ScaleFactor();
     EXPECT_GT(scale, startScale * 1.5);
     const auto scaled = [scale](int design) { return static_cast<int>(design * scale + 0.5); };
@@ -190,8 +212,61 @@ TEST(Win32Dpi, TheWindowFollowsTheScreensDensity)
     EXPECT_GE(label.right, TextExtent(form->Label9->Native().font, Wide(form->Label9->Caption())).cx);
     EXPECT_EQ(SendMessageW(HandleOf(form->ComboBox1), CB_GETITEMHEIGHT, 0, 0), scaled(13));
 
-    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(startDpi, startDpi), reinterpret_cast<LPARAM>(&suggested));
+    MoveTo(startDpi, suggested);
     EXPECT_DOUBLE_EQ(form->ScaleFactor(), startScale);
+}
+
+// The rows a drop-down list shows when dropped, and whether it opens below
+// its field; the list is closed again.
+struct DroppedList {
+    int rows = 0;
+    int leftOver = 0;  // pixels of a row cut off
+    bool belowTheField = false;
+};
+
+DroppedList DropDown(HWND box)
+{
+    SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    DroppedList dropped;
+    if (GetComboBoxInfo(box, &info)) {
+        const int row = static_cast<int>(SendMessageW(box, CB_GETITEMHEIGHT, 0, 0));
+        RECT inside, list, field;
+        GetClientRect(info.hwndList, &inside);
+        GetWindowRect(info.hwndList, &list);
+        GetWindowRect(box, &field);
+        dropped = {inside.bottom / row, inside.bottom % row, list.top >= field.bottom - 1};
+    }
+    SendMessageW(box, CB_SHOWDROPDOWN, FALSE, 0);
+    return dropped;
+}
+
+// At every scale the window takes on Windows (text heights of 11 to 26
+// pixels: 100 % to 200 %), whatever height the system gives the field for
+// its font, the field list drops down 8 whole rows, each as high as the text;
+// each step here goes to a smaller scale than the last.
+TEST_F(Win32Dpi, TheFieldListDropsDownEightRowsAtEveryScale)
+{
+    const HWND list = HandleOf(form_->ComboBox1);
+    const RECT suggested{0, 0, 1200, 1000};
+    std::vector<int> textHeights;
+    // the window's 8 points are a pixel more of font size every 9 pixels per
+    // inch: 23 pixels (207 per inch) give 26 pixels of text, 10 give 11
+    for (int dpi = 23 * 9; dpi >= 10 * 9; dpi -= 9) {
+        MoveTo(dpi, suggested);
+        const int text = TextHeight(form_->Native().font);
+        textHeights.push_back(text);
+        EXPECT_EQ(SendMessageW(list, CB_GETITEMHEIGHT, 0, 0), text) << dpi << " dpi";
+        const DroppedList dropped = DropDown(list);
+        EXPECT_EQ(dropped.rows, 8) << dpi << " dpi, text " << text << " px";
+        EXPECT_EQ(dropped.leftOver, 0) << dpi << " dpi, text " << text << " px";
+        EXPECT_TRUE(dropped.belowTheField) << dpi << " dpi";
+    }
+    EXPECT_GE(textHeights.front(), 26);
+    EXPECT_LE(textHeights.back(), 11);
+    MoveTo(startDpi_, suggested);
+    EXPECT_EQ(DropDown(list).rows, 8);
 }
 
 }  // namespace
