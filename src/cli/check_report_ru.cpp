@@ -56,7 +56,7 @@ public:
     {
         Paragraph();
         out_ << GroupCaption(Repair::RestoreTable) << " — из базы " << Name(*request_.table) << ", атрибут "
-             << Visible(request_.attribute) << '\n';
+             << VisibleName(request_.attribute) << '\n';
         if (Failed(part)) return;
         const TableFigures& f = *part.figures;
         out_ << "Исправит (с пометкой « [fixed]»): " << Lines(f.fixed) << ".\n"
@@ -115,7 +115,7 @@ public:
 private:
     void Paragraph() { out_ << '\n'; }
 
-    std::string Name(const std::string& bytes) const { return Visible(shown_(bytes)); }
+    std::string Name(const std::string& bytes) const { return VisibleName(shown_(bytes)); }
     std::string Message(const std::string& bytes) const { return Visible(shown_(bytes)); }
 
     template <class Figures>
