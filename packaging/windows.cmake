@@ -10,9 +10,14 @@
 set(CMAKE_INSTALL_BINDIR .)
 
 set(TARVEL_WINDOWS_NAME "Ремонт данных Тарвела")
+# The publisher, in the list of installed programs and the programs' properties.
+set(TARVEL_WINDOWS_PUBLISHER "Tarvel Repair Project")
 set(TARVEL_WINDOWS_CHECK_NAME "Проверка данных Тарвела")
 set(TARVEL_WINDOWS_FOLDER "Tarvel Repair")
 set(TARVEL_WINDOWS_GUIDE tarvel-repair-guide.html)
+# The guide in Russian, with its own Start menu entry.
+set(TARVEL_WINDOWS_GUIDE_RU tarvel-repair-guide-ru.html)
+set(TARVEL_WINDOWS_GUIDE_RU_ENTRY "Руководство пользователя")
 
 # tarvel_windows_text_file(SOURCE DESTINATION): installs a text file with
 # CR LF line ends, so that every editor on Windows shows its lines.
@@ -46,10 +51,19 @@ function(tarvel_windows_packaging)
     message(FATAL_ERROR "The Windows packages need tarvel-repair-cli")
   endif()
 
-  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/guide.html.in
-                 ${CMAKE_BINARY_DIR}/packaging/${TARVEL_WINDOWS_GUIDE} @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/packaging/${TARVEL_WINDOWS_GUIDE} DESTINATION .)
-  list(APPEND files ${TARVEL_WINDOWS_GUIDE})
+  # The guides show the check window on the sample data.
+  set(TARVEL_CHECK_PICTURE check-window.png)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/check-window-windows.png DESTINATION . RENAME ${TARVEL_CHECK_PICTURE})
+  list(APPEND files ${TARVEL_CHECK_PICTURE})
+  foreach(guide guide.html.in:${TARVEL_WINDOWS_GUIDE} guide-ru.html.in:${TARVEL_WINDOWS_GUIDE_RU})
+    string(REPLACE ":" ";" guide ${guide})
+    list(GET guide 0 template)
+    list(GET guide 1 installed)
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/${template}
+                   ${CMAKE_BINARY_DIR}/packaging/${installed} @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/${installed} DESTINATION .)
+    list(APPEND files ${installed})
+  endforeach()
 
   # Licence and notices of the libraries built in, where the source has them.
   foreach(notice LICENSE COPYING THIRD-PARTY-NOTICES)
@@ -104,6 +118,8 @@ function(tarvel_windows_packaging)
   endif()
   set(CPACK_TARVEL_CHECK_NAME "${TARVEL_WINDOWS_CHECK_NAME}")
   set(CPACK_TARVEL_GUIDE ${TARVEL_WINDOWS_GUIDE})
+  set(CPACK_TARVEL_GUIDE_RU ${TARVEL_WINDOWS_GUIDE_RU})
+  set(CPACK_TARVEL_GUIDE_SHORTCUT "${TARVEL_WINDOWS_GUIDE_RU_ENTRY}")
   # The installer's own icon: the program icon, where the window program's
   # build draws one (as the global property TARVEL_PROGRAM_ICON names it).
   get_property(CPACK_TARVEL_ICON GLOBAL PROPERTY TARVEL_PROGRAM_ICON)
@@ -119,7 +135,7 @@ function(tarvel_windows_packaging)
   set(CPACK_GENERATOR NSIS ZIP)
   set(CPACK_PACKAGE_NAME tarvel-repair)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_PACKAGE_VENDOR "tarvel-repair developers")
+  set(CPACK_PACKAGE_VENDOR "${TARVEL_WINDOWS_PUBLISHER}")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Repairs the data files of the Tarvel inventory program")
   set(CPACK_PACKAGE_FILE_NAME tarvel-repair-${PROJECT_VERSION}-win64)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY "${TARVEL_WINDOWS_FOLDER}")

@@ -60,4 +60,10 @@ std::string ArgumentMistake(const CLI::App& app, const std::vector<std::string>&
     return {};
 }
 
+void TakeWindowsHelpRequests(std::vector<std::string>& argv)
+{
+    for (size_t i = 1; i < argv.size() && argv[i] != "--"; ++i)
+        if (argv[i] == "/?" || argv[i] == "-?") argv[i] = "--help";
+}
+
 }  // namespace tarvel::cli

@@ -17,4 +17,8 @@ namespace tarvel::cli {
 // The message for the first such mistake, or an empty string when there is none.
 std::string ArgumentMistake(const CLI::App& app, const std::vector<std::string>& args);
 
+// Windows' own way to ask for help, "/?" (or "-?"), made "--help"; what
+// stands after "--" is left alone. argv: the program's name first.
+void TakeWindowsHelpRequests(std::vector<std::string>& argv);
+
 }  // namespace tarvel::cli

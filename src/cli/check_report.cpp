@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "data/ansi_text.h"
+#include "repairs/rebuild_struct.h"
+#include "run.h"
 
 namespace tarvel::cli {
 
@@ -75,6 +77,8 @@ std::string Lines(int64_t count) { return std::to_string(count) + (count == 1 ? 
 // The text report, one part after the other.
 class TextReport {
 public:
+    // files: the run's files, for naming the one a failure concerns.
+    explicit TextReport(std::vector<RunFile> files) : files_(std::move(files)) {}
     std::string Take() { return out_.str(); }
 
     void Image(const CheckRequest& request, const CheckPart<ImageFigures>& part)
@@ -124,28 +128,43 @@ public:
         Difference("rebuilt without it", c.without);
         out_ << "    rebuilt with it as the old STRUCT:";
         if (c.with.Failed()) {
-            out_ << " failed: " << Indented(c.with.failure, "      ") << '\n';
+            out_ << " failed: " << Indented(FailureText(c.with.failure, c.with.failedFile, files_), "      ") << '\n';
             return;
         }
         out_ << " " << c.with.figures->outline.levels << " levels,";
         Difference("", c.with.figures->difference);
     }
 
-    void MostChange(const std::optional<tarvel::MostChange>& most)
+    void MostChange(const CheckReport& report)
     {
+        const std::optional<tarvel::MostChange>& most = report.mostChange;
         if (!most) {
-            out_ << "No repair would change a line.\n";
+            out_ << NoChangeLine(report) << '\n';
             return;
         }
         out_ << "Would change most: " << GroupCaption(most->repair) << " (" << Lines(most->lines) << ")\n";
     }
 
 private:
+    // Without a change to tell: the last line says what the failures left unknown.
+    static const char* NoChangeLine(const CheckReport& report)
+    {
+        const bool backupFailed = report.backup && report.backup->Failed();
+        const bool tableFailed = report.table && report.table->Failed();
+        const bool repairsFailed = report.outline.Failed() && (!report.backup || backupFailed) &&
+                                   (!report.table || tableFailed);
+        if (repairsFailed) return report.image.Failed() ? "Nothing could be checked." : "No repair could be checked.";
+        if (report.outline.Failed() || backupFailed || tableFailed)
+            return "No repair that could be checked would change a line.";
+        return "No repair would change a line.";
+    }
+
     template <class Figures>
     bool Failed(const CheckPart<Figures>& part, const std::string& indent = "  ")
     {
         if (!part.Failed()) return false;
-        out_ << indent << "failed: " << Indented(part.failure, indent + "  ") << '\n';
+        out_ << indent << "failed: " << Indented(FailureText(part.failure, part.failedFile, files_), indent + "  ")
+             << '\n';
         return true;
     }
 
@@ -172,8 +191,22 @@ private:
              << "      in file: " << (d.fileLine ? Shown(*d.fileLine) : "(ended)") << '\n';
     }
 
+    std::vector<RunFile> files_;
     std::ostringstream out_;
 };
+
+std::vector<RunFile> FilesOf(const CheckRequest& request, const CheckReport& report)
+{
+    std::vector<RunFile> files{{"image", request.image}};
+    if (request.backup) files.push_back({"backup", *request.backup});
+    if (request.table) files.push_back({"table", *request.table});
+    if (request.oldStruct) files.push_back({"old STRUCT", *request.oldStruct});
+    else if (report.outline.figures && !report.outline.figures->structFile.empty())
+        files.push_back({"old STRUCT", report.outline.figures->structFile});
+    files.push_back({"result", RestoreBackupOutputName(request.image)});
+    files.push_back({"result", StructOutputName(request.image)});
+    return files;
+}
 
 template <class Figures, class Fill>
 json Part(const CheckPart<Figures>& part, json object, Fill fill)
@@ -225,12 +258,12 @@ const char* GroupCaption(Repair repair) { return NamesOf(repair).caption; }
 
 std::string CheckReportText(const CheckRequest& request, const CheckReport& report)
 {
-    TextReport text;
+    TextReport text(FilesOf(request, report));
     text.Image(request, report.image);
     if (report.backup) text.Backup(request, *report.backup);
     if (report.table) text.Table(request, *report.table);
     text.Outline(report.outline);
-    text.MostChange(report.mostChange);
+    text.MostChange(report);
     return text.Take();
 }
 

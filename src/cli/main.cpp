@@ -84,6 +84,7 @@ int wmain(int argc, wchar_t** argv)
 {
     tarvel::cli::UseSystemStandardStreams();
     std::vector<std::string> arguments = tarvel::cli::Utf8Arguments(argc, argv);
+    tarvel::cli::TakeWindowsHelpRequests(arguments);
     std::vector<char*> pointers;
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     pointers.push_back(nullptr);

@@ -23,7 +23,8 @@ void AddRebuildStruct(CLI::App& app, int& status)
     command->callback([names, &status] {
         status = RunRepair(
             [names](const LineHook& afterLine) { RebuildStruct(names->image, names->oldStruct, afterLine); },
-            [names] { return StructOutputName(names->image) + "  Created!"; });
+            [names] { return StructOutputName(names->image) + "  Created!"; },
+            {{"image", names->image}, {"old STRUCT", names->oldStruct}, {"result", StructOutputName(names->image)}});
     });
 }
 

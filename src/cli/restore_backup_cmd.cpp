@@ -22,7 +22,8 @@ void AddRestoreBackup(CLI::App& app, int& status)
     command->callback([names, &status] {
         status = RunRepair(
             [names](const LineHook& afterLine) { RestoreFromBackup(names->image, names->backup, afterLine); },
-            [names] { return RestoreBackupOutputName(names->image) + "  Created!"; });
+            [names] { return RestoreBackupOutputName(names->image) + "  Created!"; },
+            {{"image", names->image}, {"backup", names->backup}, {"result", RestoreBackupOutputName(names->image)}});
     });
 }
 

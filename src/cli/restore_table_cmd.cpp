@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "data/table.h"
+#include "repairs/attribute_presence.h"
 #include "repairs/field_list.h"
 #include "repairs/restore_table.h"
 #include "run.h"
@@ -53,6 +54,7 @@ void AddRestoreTable(CLI::App& app, int& status)
                 TTable otherTable;
                 otherTable.SetTableName(names->table);
                 otherTable.Open();
+                RequireAttributeInTable(otherTable, AttributeName(names->attribute));
                 TableRunHooks hooks;
                 hooks.lineWritten = [&afterLine](const std::string&) { afterLine(); };
                 names->fixed = RestoreFromTable(otherTable, names->image, AttributeName(names->attribute), hooks);
@@ -61,7 +63,8 @@ void AddRestoreTable(CLI::App& app, int& status)
             [names] {
                 return "Fixed: " + std::to_string(names->fixed) + '\n' + RestoreTableOutputName(names->image) +
                        "  Created!";
-            });
+            },
+            {{"image", names->image}, {"table", names->table}, {"result", RestoreTableOutputName(names->image)}});
     });
 }
 

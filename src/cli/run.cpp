@@ -59,18 +59,30 @@ void Progress::Wipe()
     shownWidth_ = 0;
 }
 
+std::string FailureText(const std::string& reportText, const std::string& fileConcerned,
+                        const std::vector<RunFile>& files)
+{
+    if (fileConcerned.empty() || reportText.find(fileConcerned) != std::string::npos) return reportText;
+    std::string shown = fileConcerned;
+    for (char& c : shown)  // no byte of a name may steer a terminal
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = '?';
+    for (const RunFile& file : files)
+        if (file.name == fileConcerned) return reportText + " (" + file.part + ": " + shown + ")";
+    return reportText + " (" + shown + ")";
+}
+
 namespace {
 
-int ReportFailure(const std::string& message)
+int ReportFailure(const std::string& text)
 {
-    std::cerr << ExceptionReportText(message) << '\n' << std::flush;
+    std::cerr << text << '\n' << std::flush;
     return kExitFailure;
 }
 
 }  // namespace
 
 int RunRepair(const std::function<void(const LineHook&)>& repair,
-              const std::function<std::string()>& completionMessage)
+              const std::function<std::string()>& completionMessage, const std::vector<RunFile>& files)
 {
     try {
         {
@@ -82,9 +94,9 @@ int RunRepair(const std::function<void(const LineHook&)>& repair,
         // take a lost report for success.
         return std::cout && std::cerr ? kExitSuccess : kExitFailure;
     } catch (const Exception& error) {
-        return ReportFailure(error.Message());
+        return ReportFailure(FailureText(ExceptionReportText(error.Message()), error.FileConcerned(), files));
     } catch (const std::bad_alloc&) {
-        return ReportFailure("Out of memory");
+        return ReportFailure(ExceptionReportText("Out of memory"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "repairs/restore_backup.h"  // LineHook
 
@@ -46,13 +47,26 @@ private:
 
 bool StandardErrorIsTerminal();
 
+// A file of a run as the user named it, with its part in the run ("image",
+// "backup", "result" ...).
+struct RunFile {
+    const char* part;
+    std::string name;
+};
+
+// An error's report text followed, on the same line, by the file it concerns
+// with that file's part in the run: "File not found. (backup: image.bak)".
+// Nothing is added when the error concerns no file or its message names it.
+std::string FailureText(const std::string& reportText, const std::string& fileConcerned,
+                        const std::vector<RunFile>& files);
+
 // Runs a repair with a progress indication, wiped before anything is printed.
 // Success: completionMessage() (built after the run; it may hold several
 // lines) as the end of standard output, kExitSuccess, or kExitFailure when
 // standard output or error could not be written.
 // A tarvel::Exception, or memory running out: its report text on standard
-// error, kExitFailure.
+// error, with the file it concerns among files (FailureText), kExitFailure.
 int RunRepair(const std::function<void(const LineHook&)>& repair,
-              const std::function<std::string()>& completionMessage);
+              const std::function<std::string()>& completionMessage, const std::vector<RunFile>& files);
 
 }  // namespace tarvel::cli

@@ -6,6 +6,23 @@
 
 namespace tarvel {
 
+namespace {
+thread_local const FileConcerned* innermostFileConcerned = nullptr;
+}
+
+FileConcerned::FileConcerned(const std::string& fileName) noexcept
+    : fileName_(fileName), outer_(innermostFileConcerned)
+{
+    innermostFileConcerned = this;
+}
+
+FileConcerned::~FileConcerned() { innermostFileConcerned = outer_; }
+
+Exception::Exception(std::string message) : message_(std::move(message))
+{
+    if (innermostFileConcerned) fileConcerned_ = innermostFileConcerned->fileName_;
+}
+
 std::string InOutErrorMessage(int code)
 {
     switch (code) {

@@ -11,12 +11,34 @@ namespace tarvel {
 
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : message_(std::move(message)) {}
+    // Takes the file of the innermost FileConcerned in force, if any.
+    explicit Exception(std::string message);
     const std::string& Message() const noexcept { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
+    // The file the failure concerns, where the layer that raised it knew one;
+    // empty otherwise. The message stays as it is: only the command line shows it.
+    const std::string& FileConcerned() const noexcept { return fileConcerned_; }
+    void SetFileConcerned(std::string fileName) { fileConcerned_ = std::move(fileName); }
 
 private:
     std::string message_;
+    std::string fileConcerned_;
+};
+
+// While one lives, every error raised on this thread concerns the file it
+// names (an inner one takes over until it ends). A file layer sets one up
+// around each step on a file, so that its errors need not carry the name.
+class FileConcerned {
+public:
+    explicit FileConcerned(const std::string& fileName) noexcept;
+    ~FileConcerned();
+    FileConcerned(const FileConcerned&) = delete;
+    FileConcerned& operator=(const FileConcerned&) = delete;
+
+private:
+    const std::string& fileName_;
+    const FileConcerned* outer_;
+    friend class Exception;
 };
 
 // I/O error of the line-file layer: carries a code, its message follows from it.

@@ -130,6 +130,7 @@ void LineFile::Create() { Open(State::Writing); }
 
 void LineFile::Open(State state)
 {
+    const FileConcerned concerned(name_);
     if (state_ == State::Unbound) throw EInOutError(kNeverBound);
     if (IsOpen()) Close();  // reopening closes the file first, as a text file does
     if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
@@ -305,6 +306,7 @@ void LineFile::WriteLine(std::string_view text)
 
 void LineFile::Seek(int32_t position)
 {
+    const FileConcerned concerned(name_);
     if (state_ != State::Reading) throw EInOutError(kNotOpenForReading);
     if (sys::SystemCalls().Seek(fd_, position, sys::SeekFrom::Start) < 0) FailWith(sys::LastFailure());
     ResetBuffer();  // the end mark goes with the buffer: the file is read again
@@ -312,6 +314,7 @@ void LineFile::Seek(int32_t position)
 
 void LineFile::Close()
 {
+    const FileConcerned concerned(name_);
     if (!IsOpen()) throw EInOutError(kNotOpen);
     if (state_ == State::Writing) FlushBuffer();  // on failure the file stays open
     if (!temporaryName_.empty()) return PutResultInPlace();
@@ -371,6 +374,7 @@ void LineFile::DropResult() noexcept
 
 bool LineFile::Refill()
 {
+    const FileConcerned concerned(name_);
     const sys::ByteCount count = sys::SystemCalls().Read(fd_, buffer_.get(), kBufferSize);
     if (count < 0 && !sys::IsBrokenPipe(sys::LastFailure())) FailWith(sys::LastFailure());  // a broken pipe is the end
     pos_ = 0;
@@ -394,6 +398,7 @@ void LineFile::Append(const char* data, size_t count)
 
 void LineFile::FlushBuffer()
 {
+    const FileConcerned concerned(name_);
     size_t written = 0;
     while (written < pos_) {
         const sys::ByteCount count = sys::SystemCalls().Write(fd_, buffer_.get() + written, pos_ - written);
@@ -438,6 +443,7 @@ void TextSeek(LineFile& file, int32_t position) { file.Seek(position); }
 void RefuseResultAmongInputs(const LineFile& result, std::initializer_list<const LineFile*> inputs,
                              const std::vector<sys::FileId>& otherInputs)
 {
+    const FileConcerned concerned(result.Name());
     RefuseResultAmongInputs(result.Identity(), inputs, otherInputs);
 }
 

@@ -15,6 +15,7 @@
 #include "data/table.h"
 #include "repairs/rebuild_struct.h"
 #include "repairs/repair_output.h"
+#include "repairs/attribute_presence.h"
 #include "repairs/restore_table.h"
 
 namespace tarvel {
@@ -36,13 +37,17 @@ CheckPart<Figures> RunPart(Body body)
         part.figures = body();
     } catch (const Exception& error) {
         part.failure = ExceptionReportText(error.Message());
+        part.failedFile = error.FileConcerned();
     } catch (const std::bad_alloc&) {
         part.figures.reset();
         part.failure = kOutOfMemory;
     } catch (const std::exception& error) {
         part.failure = ExceptionReportText(error.what());
     }
-    if (part.figures) part.failure.clear();
+    if (part.figures) {
+        part.failure.clear();
+        part.failedFile.clear();
+    }
     return part;
 }
 
@@ -153,6 +158,7 @@ TableFigures CountTable(const std::string& imageName, const std::string& tableNa
     TTable otherTable;
     otherTable.SetTableName(tableName);
     otherTable.Open();
+    RequireAttributeInTable(otherTable, AttributeName(attribute));
     TableRunHooks hooks;
     hooks.lineDecided = [&figures](TableLineDecision decision) {
         switch (decision) {

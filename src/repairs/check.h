@@ -25,6 +25,7 @@ template <class Figures>
 struct CheckPart {
     std::optional<Figures> figures;
     std::string failure;
+    std::string failedFile;  // the file the error concerns, where known
     bool Failed() const { return !figures; }
 };
 

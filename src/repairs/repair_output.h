@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/errors.h"
 #include "data/linefile.h"
 #include "data/syscalls.h"
 
@@ -58,12 +59,15 @@ public:
 
     void Create(const std::string& name) override
     {
+        name_ = name;
+        const FileConcerned concerned(name_);
         identity_ = IdentityOfName(name);
         if (!identity_) taken_.emplace(name);
     }
     void RefuseAmongInputs(std::initializer_list<const LineFile*> inputs,
                            const std::vector<sys::FileId>& otherInputs) override
     {
+        const FileConcerned concerned(name_);
         RefuseResultAmongInputs(identity_, inputs, otherInputs);
     }
     void WriteLine(std::string_view line) override
@@ -74,6 +78,7 @@ public:
 
 private:
     WrittenLineHook lineWritten_;
+    std::string name_;
     std::optional<sys::FileId> identity_;
     std::optional<TakenResultName> taken_;
 };

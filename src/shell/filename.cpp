@@ -80,6 +80,11 @@ std::string FileNameOfText(const std::string& text)
 {
     if (!text.empty() && IsExistingFile(text))
         return text;
+    // A name typed or pasted after the blank that a field starts with (the
+    // old STRUCT's does) still names its file.
+    const std::string trimmed = Trim(text);
+    if (!trimmed.empty() && trimmed.size() != text.size() && IsExistingFile(trimmed))
+        return trimmed;
     return FirstCommandLineItem(text);
 }
 

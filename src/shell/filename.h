@@ -8,7 +8,9 @@
 
 namespace tarvel {
 
-// The file name that a field's text yields.
+// The file name that a field's text yields: the text when it names an
+// existing file, else the text without its surrounding blanks when that does,
+// else the text's first command-line item.
 std::string FileNameOfText(const std::string& text);
 // The first item of a text read the way a command line is split.
 std::string FirstCommandLineItem(const std::string& text);

@@ -149,6 +149,38 @@ TEST(CheckCli, AFailedTablePartLeavesTheOtherPartsReported)
         << text.out;
 }
 
+// A failed part names the file its error concerns; the last line tells what
+// the failures left unknown.
+TEST(CheckCli, FailedPartsNameTheirFileAndTheLastLineSaysWhatWasChecked)
+{
+    SampleFolder sample;
+    const std::string missing = sample.Path("нет");
+    const std::string table = sample.Path("other.dbf");
+    const struct Case {
+        std::vector<std::string> args;
+        std::string part;  // the failed part as the report shows it
+        std::string lastLine;
+    } cases[] = {
+        {{"--image", missing}, "IMAGE " + missing + "\n  failed: File not found. (image: " + missing + ")\n",
+         "Nothing could be checked."},
+        {{"--image", sample.Path("image.001"), "--backup", missing},
+         "Restore from backup " + missing + "\n  failed: File not found. (backup: " + missing + ")\n", ""},
+        {{"--image", sample.Path("image.001"), "--table", table, "--attribute", "Model"},
+         "Restore from table " + table + ", attribute Model\n  failed: No record of the table carries the attribute "
+         "'Model'; the closest attribute of the field list is aModel. (table: " + table + ")\n", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"check"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult run = RunCli(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find(c.part), std::string::npos) << run.out;
+        if (!c.lastLine.empty()) {
+            EXPECT_EQ(LastLine(run.out), c.lastLine);
+        }
+    }
+}
+
 // File names are bytes: one that is no UTF-8 still gives a JSON object.
 TEST(CheckCli, JsonFormTakesAnyFileName)
 {

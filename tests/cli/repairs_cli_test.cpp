@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(RestoreBackupCli, CyrillicNames)
 
     run = RunCli({"rebuild-struct", "--image", image, "--old-struct", dir / "Данные/нет"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "File not found.\n");
+    EXPECT_EQ(run.err, "File not found. (old STRUCT: " + dir / "Данные/нет" + ")\n");
 }
 
 TEST(RestoreBackupCli, MissingBackupReportsTheErrorWithExitOne)
@@ -64,8 +65,36 @@ TEST(RestoreBackupCli, MissingBackupReportsTheErrorWithExitOne)
     const CliResult run = RunCli({"restore-backup", "--image", image, "--backup", dir / "missing"});
 
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "File not found.\n");
+    EXPECT_EQ(run.err, "File not found. (backup: " + dir / "missing" + ")\n");
     EXPECT_EQ(run.out, "");
+}
+
+// The window's message, then the file it concerns with its part in the run.
+TEST(RepairsCli, FailuresNameTheFileConcerned)
+{
+    TempDir dir;
+    const std::string image = dir / "image.001";
+    const std::string missing = dir / "нет файла";
+    WriteBytes(image, "1 ; 000000000000 ; A\r\n");
+    WriteBytes(dir / "image.bak", "1 ; 000000000001 ; A\r\n");
+    const struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"restore-backup", "--image", missing, "--backup", dir / "image.bak"},
+         "File not found. (image: " + missing + ")\n"},
+        {{"restore-backup", "--image", image, "--backup", missing}, "File not found. (backup: " + missing + ")\n"},
+        {{"rebuild-struct", "--image", missing}, "File not found. (image: " + missing + ")\n"},
+        // a folder where the result goes
+        {{"restore-backup", "--image", image, "--backup", dir / "image.bak"},
+         "File access denied. (result: " + image + ".new)\n"},
+    };
+    testing::MakeFolder(image + ".new");
+    for (const Case& c : cases) {
+        const CliResult run = RunCli(c.args);
+        EXPECT_EQ(run.status, 1) << c.err;
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 TEST(RebuildStructCli, SucceedsWithAndWithoutOldStruct)

@@ -72,6 +72,32 @@ TEST_F(RestoreTableCli, FailuresExitWithTheReportText)
     EXPECT_FALSE(fs::exists(testing::SystemPath(image_ + ".new"))) << "a table that does not open creates no output";
 }
 
+// No record carries the attribute: refused with the closest attribute of the
+// field list, and no result is written.
+TEST_F(RestoreTableCli, AnAttributeNoRecordCarriesIsRefused)
+{
+    WriteImage("3 ; 000000000999 ; " + kMonitor + " \xB9" "777\r\n");
+    const std::string table = FixtureTable("example");
+    const std::string hint = "; the closest attribute of the field list is ";
+    const struct Case {
+        std::string attribute;
+        std::string message;
+    } cases[] = {
+        {"Model", "'Model'" + hint + "aModel"},
+        {"amodel", "'amodel'" + hint + "aModel"},
+        {"Модель", "'Модель'" + hint + "aModel"},
+        {"телефон", "'телефон'" + hint + "aPhone"},
+        {"aPhone", "'aPhone'"},  // an attribute of the list that the table lacks: no hint
+    };
+    for (const Case& c : cases) {
+        const CliResult r = Run({"restore-table", "--image", image_, "--table", table, "--attribute", c.attribute});
+        EXPECT_EQ(r.status, 1) << c.attribute;
+        EXPECT_EQ(r.err, "No record of the table carries the attribute " + c.message + ". (table: " + table + ")\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(testing::SystemPath(image_ + ".new"))) << c.attribute;
+    }
+}
+
 // Blanks alone leave no name once the trailing blanks are dropped.
 TEST_F(RestoreTableCli, EmptyAttributeIsAUsageError)
 {

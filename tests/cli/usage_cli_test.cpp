@@ -77,7 +77,7 @@ TEST(UsageCli, MessagesNameTheWrongWord)
     // A value that starts with "-" is still a value.
     const CliResult run = RunCli({"restore-backup", "--image", image, "--backup", "-missing"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "File not found.\n");
+    EXPECT_EQ(run.err, "File not found. (backup: -missing)\n");
 }
 
 // Each attribute name of the window's field list stands on a line of its own
@@ -112,6 +112,24 @@ TEST(UsageCli, HelpAndVersion)
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("--old-struct"), std::string::npos) << run.out;
 }
+
+#ifdef _WIN32
+// On Windows "/?" asks for help, as it does of the system's own commands.
+TEST(UsageCli, SlashQuestionMarkIsHelpOnWindows)
+{
+    const std::string help = RunCli({"--help"}).out;
+    const std::string checkHelp = RunCli({"check", "--help"}).out;
+    const struct Case {
+        std::vector<std::string> args;
+        const std::string& out;
+    } cases[] = {{{"/?"}, help}, {{"-?"}, help}, {{"check", "/?"}, checkHelp}};
+    for (const Case& c : cases) {
+        const CliResult run = RunCli(c.args);
+        EXPECT_EQ(run.status, 0) << c.args.back();
+        EXPECT_EQ(run.out, c.out) << c.args.back();
+    }
+}
+#endif
 
 // Help or version that could not be written is no answer: status 1.
 TEST(UsageCli, HelpAndVersionThatCannotBeWrittenExitOne)

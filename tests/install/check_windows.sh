@@ -4,9 +4,10 @@
 #  - the installer, run silently for all users and for the current user,
 #    puts exactly the listed files into the folder given, the Start menu
 #    entry and the entry in the installed programs in the place of its mode;
-#    the installed CLI repairs the installed sample data as expected, and
-#    the installed windows (where the build has them) open with their
-#    captions, the check window with its own Start menu entry;
+#    the installed CLI repairs the installed sample data as expected, the
+#    guides' commands among them, and the installed windows (where the
+#    build has them) open with their captions, the check window with its
+#    own Start menu entry;
 #    the installer's texts are Russian on a Russian system, else English;
 #    the silent uninstaller takes away all of that and nothing else;
 #  - the archive holds exactly the listed files, byte for byte what the
@@ -24,6 +25,7 @@ command -v "$wine" >/dev/null || { echo "$wine not found, skipped"; exit 77; }
 need xdotool cpack makensis unzip strings iconv localedef
 
 name="Ремонт данных Тарвела"
+guide_entry="Руководство пользователя"
 caption="$name v${version%.*}"
 check_name="Проверка данных Тарвела"
 package=tarvel-repair-$version-win64
@@ -75,6 +77,53 @@ mkdir -p "$unpacked"
 unzip -q "$archive" -d "$unpacked"
 portable=$unpacked/$package
 
+# The repairs the check runs on the sample data: the case in
+# examples/expected, the result and the CLI's arguments.
+repair_cases='restore-backup|image.001.new|restore-backup --image image.001 --backup image.bak
+rebuild-struct|struct.new|rebuild-struct --image image.001
+rebuild-struct-old|struct.new|rebuild-struct --image image.001 --old-struct struct.old
+restore-table|image.001.new|restore-table --image image.001 --table other.dbf --attribute aModel'
+
+# guide_commands GUIDE: the CLI's arguments in the guide's command-line
+# example, one command a line, an optional "[...]" once left out and once in.
+guide_commands() {
+    local line
+    sed -n '/^<pre>set cli=/,/<\/pre>/p' "$1" | sed -n 's/^%cli% //p' | sed 's|</pre>$||' | tr -s ' ' |
+        while read -r line; do
+            if [[ $line == *\[*\]* ]]; then
+                echo "${line%% \[*}"
+                echo "$line" | tr -d '[]'
+            else
+                echo "$line"
+            fi
+        done
+}
+
+# check_guides DIR CLI_DIR: every command of the guides in DIR, run on a copy
+# of the sample data by the CLI in CLI_DIR, does what the guide says: each
+# repair is one that check_repairs holds to examples/expected, the check ends
+# with its verdict.
+check_guides() {
+    local guide args work=$scratch/work
+    for guide in "$1"/tarvel-repair-guide*.html; do
+        [ -n "$(guide_commands "$guide")" ] || fail "$(basename "$guide") shows no command"
+        while read -r args; do
+            if [ "${args%% *}" != check ]; then
+                cut -d'|' -f3 <<<"$repair_cases" | grep -qxF "$args" ||
+                    fail "$(basename "$guide") shows a command the check does not run: $args"
+                continue
+            fi
+            rm -rf "$work"; mkdir "$work"
+            cp "$1"/examples/{image.001,image.bak,struct.old,other.dbf,other.mdx} "$work/"
+            # shellcheck disable=SC2086 # the arguments are single words
+            (cd "$work" && wine "$2/tarvel-repair-cli.exe" $args </dev/null >"$scratch/cli.out" 2>>"$log") ||
+                { cat "$scratch/cli.out"; show_log; fail "$(basename "$guide"): tarvel-repair-cli $args failed"; }
+            tail -n 1 "$scratch/cli.out" | grep -q '^Would change most: ' ||
+                fail "$(basename "$guide"): the check said '$(cat "$scratch/cli.out")'"
+        done < <(guide_commands "$guide")
+    done
+}
+
 # check_repairs DIR CLI_DIR: the sample data in DIR is the source tree's
 # examples/, byte for byte; the CLI in CLI_DIR, run on a copy of it, gives
 # the results in examples/expected.
@@ -100,12 +149,7 @@ check_repairs() {
         expected=$source/examples/expected/$case/$output
         cmp "$work/$output" "$expected" || fail "$case: $output differs from examples/expected/$case"
         rm "$work/$output"
-    done <<'EOF'
-restore-backup|image.001.new|restore-backup --image image.001 --backup image.bak
-rebuild-struct|struct.new|rebuild-struct --image image.001
-rebuild-struct-old|struct.new|rebuild-struct --image image.001 --old-struct struct.old
-restore-table|image.001.new|restore-table --image image.001 --table other.dbf --attribute aModel
-EOF
+    done <<<"$repair_cases"
 }
 
 # wait_for_window TITLE PID: prints the X window of that exact title, which
@@ -169,7 +213,7 @@ while IFS='|' read -r locale title; do
     wait_for_window "$title" "$pid" >/dev/null
     end_wine "$pid"
 done <<EOF
-ru_RU.UTF-8|Установка $name
+ru_RU.UTF-8|Установка программы «$name»
 en_US.UTF-8|$name Setup
 EOF
 
@@ -195,6 +239,10 @@ while IFS='|' read -r mode folder start_menu root other_root user_file; do
     [ -f "$shortcut" ] || fail "$mode: no Start menu entry $start_menu/$name.lnk"
     target=$([ -n "$programs" ] && echo tarvel-repair.exe || echo tarvel-repair-guide.html)
     strings -a -e l "$shortcut" | grep -qF "$target" || fail "$mode: the Start menu entry does not start $target"
+    guide_shortcut=$drive_c/${start_menu//\*/$wine_user}/$guide_entry.lnk
+    [ -f "$guide_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$guide_entry.lnk"
+    strings -a -e l "$guide_shortcut" | grep -qF tarvel-repair-guide-ru.html ||
+        fail "$mode: the Start menu entry $guide_entry does not open tarvel-repair-guide-ru.html"
     check_shortcut=$drive_c/${start_menu//\*/$wine_user}/$check_name.lnk
     if grep -qx 'tarvel-check.exe' "$listed"; then
         [ -f "$check_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$check_name.lnk"
@@ -205,7 +253,7 @@ while IFS='|' read -r mode folder start_menu root other_root user_file; do
     entry=$(registry_entry "$root")
     icon=$([ -n "$programs" ] && echo tarvel-repair.exe || echo tarvel-repair-cli.exe)
     for line in "\"DisplayName\"=\"$name\"" "\"DisplayVersion\"=\"$version\"" \
-                '"Publisher"="tarvel-repair developers"' \
+                '"Publisher"="Tarvel Repair Project"' \
                 "\"DisplayIcon\"=\"${folder//\\/\\\\}\\\\$icon,0\"" \
                 "\"UninstallString\"=\"\\\"${folder//\\/\\\\}\\\\uninstall.exe\\\" /$mode\""; do
         grep -qxF "$line" <<<"$entry" || fail "$mode: $root uninstall entry lacks $line: $entry"
@@ -213,6 +261,7 @@ while IFS='|' read -r mode folder start_menu root other_root user_file; do
     [ -z "$(registry_entry "$other_root")" ] || fail "$mode: an uninstall entry under $other_root too"
 
     check_repairs "$dir/examples" "$dir"
+    check_guides "$dir" "$dir"
     if [ -n "$programs" ]; then check_window "$dir"; fi
     [ -z "$(ls -A "$dir/examples" | grep -v -x -e expected -e image.001 -e image.bak -e struct.old -e other.dbf -e other.mdx)" ] ||
         fail "$mode: running the programs left files in the install folder"
@@ -228,6 +277,7 @@ while IFS='|' read -r mode folder start_menu root other_root user_file; do
         [ ! -e "$dir" ] || fail "$mode: the install folder is still there: $(files_in "$dir" | tr '\n' ' ')"
     fi
     [ ! -e "$shortcut" ] || fail "$mode: the Start menu entry is still there"
+    [ ! -e "$guide_shortcut" ] || fail "$mode: the Start menu entry $guide_entry is still there"
     [ ! -e "$check_shortcut" ] || fail "$mode: the Start menu entry $check_name is still there"
     [ -z "$(registry_entry "$root")" ] || fail "$mode: the uninstall entry is still there"
     echo "$mode: installed, run and uninstalled in order"
@@ -241,4 +291,5 @@ out=$("$wine" "$portable/tarvel-repair-cli.exe" --version </dev/null 2>>"$log" |
     { show_log; fail "the unpacked CLI did not run"; }
 [ "$out" = "tarvel-repair-cli $version" ] || fail "the unpacked CLI says '$out'"
 check_repairs "$portable/examples" "$portable"
+check_guides "$portable" "$portable"
 echo "installer $package-setup.exe and archive $package.zip in order"

@@ -53,6 +53,10 @@ TEST_F(FileNameFieldTest, FileNameOfTheText)
         {"\"a b", "a b"},                            // an unclosed quote runs to the end
         {"\"\"", ""},                                // only quotes
         {"Образ.001 ещё", "Образ.001"},              // Cyrillic name
+        {' ' + existing_, existing_},                // typed after a leading blank
+        {" \t" + existing_ + "  ", existing_},       // blanks at both ends
+        {' ' + missing, missingHead},                // no such file: cut at its blank
+        {' ' + blankFolder_ + ' ', missingHead},     // a folder, trimmed, is still no file
     };
     for (const NameCase& c : cases) {
         field_->SetText(c.text);

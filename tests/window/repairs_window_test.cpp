@@ -134,6 +134,26 @@ TEST_F(RepairsWindowTest, StructTakesLevelsFromTheOldOutline)
     EXPECT_EQ(Boxes()[0].kind, BoxKind::Message);
 }
 
+// A path typed after the blank the field starts with, in a folder whose name
+// holds a blank, still names the old outline.
+TEST_F(RepairsWindowTest, StructTakesTheOldOutlineTypedAfterTheFieldsBlank)
+{
+    const std::string image = dir_ / "image.001";
+    std::filesystem::create_directories(testing::PathOf(dir_ / "Мои документы"));
+    const std::string old = dir_ / "Мои документы/struct.old";
+    Write(image, "1 ; u ; A\r\n2 ; u ; B\r\n3 ; u ; C\r\n");
+    Write(old, "A\r\n\tB\r\n\tC\r\n");
+    form_->FilenameEdit3->SetText(image);
+    form_->FilenameEdit4->SetText(form_->FilenameEdit4->Text() + old);
+
+    form_->BitBtn2->Click();
+
+    EXPECT_EQ(Read(dir_ / "struct.new"), "A\r\n\tB\r\n\tC\r\n");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].kind, BoxKind::Message);
+    EXPECT_TRUE(form_->BitBtn2->Enabled());
+}
+
 TEST_F(RepairsWindowTest, StructRefusesTheOutputAsOldOutline)
 {
     const std::string image = dir_ / "image.001";

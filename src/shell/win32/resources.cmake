@@ -1,7 +1,7 @@
 # The Windows edition's resources: the program icon and the pictures of the
 # buttons and fields, drawn at build time by the window's own drawing code
-# (tarvel-export-icons of a Linux build, which has Qt), the manifest and the
-# version. `make windows` builds that tool and names it here.
+# (tarvel-export-icons of a Linux build, which has Qt) and the manifest.
+# `make windows` builds that tool and names it here.
 set(TARVEL_PICTURES_TOOL "" CACHE FILEPATH "tarvel-export-icons of a Linux build")
 if(NOT TARVEL_PICTURES_TOOL)
   message(FATAL_ERROR "The Windows edition's pictures need TARVEL_PICTURES_TOOL (tarvel-export-icons of a Linux build; `make windows` sets it)")
@@ -24,7 +24,8 @@ add_custom_target(tarvel-pictures DEPENDS ${picture_files})
 
 # tarvel_program_resources(LIBRARY PROGRAM ICON DESCRIPTION): the resources
 # of one window program as an object library: ICON (a picture's name above)
-# as its first icon, its manifest and its version.
+# as its first icon, the pictures and its manifest (its version resource is
+# tarvel_version_resource's, cmake/windows-version.cmake).
 function(tarvel_program_resources library program icon description)
   set(TARVEL_RC_PROGRAM ${program})
   set(TARVEL_RC_ICON ${TARVEL_PICTURES_DIR}/${icon}.ico)
