@@ -5,7 +5,7 @@
 
 #include "data/ansi_text.h"
 #include "repairs/rebuild_struct.h"
-#include "run.h"
+#include "failure_text.h"
 
 namespace tarvel::cli {
 

@@ -4,6 +4,7 @@
 
 #include "check_report.h"
 #include "data/ansi_text.h"
+#include "failure_text.h"
 
 namespace tarvel::cli {
 
@@ -31,7 +32,7 @@ public:
     void Image(const CheckPart<ImageFigures>& part)
     {
         out_ << "Текущий Image-файл: " << Name(request_.image) << '\n';
-        if (Failed(part, "Не удалось прочитать: ")) return;
+        if (Failed(part, request_.image, "Не удалось прочитать: ")) return;
         const ImageFigures& f = *part.figures;
         out_ << "Всего: " << Lines(f.lines) << ", из них с записью предмета (не меньше двух «;»): "
              << Lines(f.itemLines) << ".\n"
@@ -44,7 +45,7 @@ public:
         Paragraph();
         out_ << GroupCaption(Repair::RestoreBackup) << " — из исправного Image-файла (Backup): "
              << Name(*request_.backup) << '\n';
-        if (Failed(part)) return;
+        if (Failed(part, *request_.backup)) return;
         const BackupFigures& f = *part.figures;
         out_ << "Восстановит (с пометкой « ***»): " << Lines(f.restored)
              << ", из них с потерянным УНО: " << Lines(f.restoredLostUno) << ".\n"
@@ -57,7 +58,7 @@ public:
         Paragraph();
         out_ << GroupCaption(Repair::RestoreTable) << " — из базы " << Name(*request_.table) << ", атрибут "
              << VisibleName(request_.attribute) << '\n';
-        if (Failed(part)) return;
+        if (Failed(part, *request_.table)) return;
         const TableFigures& f = *part.figures;
         out_ << "Исправит (с пометкой « [fixed]»): " << Lines(f.fixed) << ".\n"
              << "С инвентарным номером, который не подтверждает ни одна группа: " << Lines(f.unconfirmed) << ".\n";
@@ -67,7 +68,7 @@ public:
     {
         Paragraph();
         out_ << GroupCaption(Repair::RebuildStruct) << " — новый файл struct.new\n";
-        if (Failed(part)) return;
+        if (Failed(part, request_.image)) return;
         const StructFigures& f = *part.figures;
         out_ << "Новое дерево: " << Levels(f.outline.levels) << ", " << Lines(f.outline.lines) << ".\n";
         if (!f.comparison) {
@@ -76,12 +77,12 @@ public:
         }
         out_ << "Старый Struct-файл: " << Name(f.structFile) << (f.structFileFound ? " (лежит рядом с Image-файлом)" : "")
              << '\n';
-        if (Failed(*f.comparison, "Не удалось сравнить: ")) return;
+        if (Failed(*f.comparison, f.structFile, "Не удалось сравнить: ")) return;
         const StructComparison& c = *f.comparison->figures;
         out_ << "Без него: ";
         Difference(c.without);
         out_ << "С ним как со старым Struct-файлом: ";
-        if (Failed(c.with, "не удалось: ")) return;
+        if (Failed(c.with, f.structFile, "не удалось: ")) return;
         out_ << Levels(c.with.figures->outline.levels) << ", ";
         Difference(c.with.figures->difference);
     }
@@ -90,16 +91,15 @@ public:
     {
         Paragraph();
         bool anyChecked = false;
-        const auto failure = [&](const char* what, const std::string& message) {
-            out_ << what << ": " << Message(message) << '\n';
-        };
         const auto part = [&](Repair repair, bool failed, const std::string& message) {
-            if (failed) failure((std::string("Группа \"") + GroupCaption(repair) + "\" не проверена").c_str(), message);
+            if (failed) out_ << "Группа \"" << GroupCaption(repair) << "\" не проверена: " << message << '\n';
             else anyChecked = true;
         };
-        if (report.image.Failed()) failure("Image-файл не прочитан", report.image.failure);
-        if (report.backup) part(Repair::RestoreBackup, report.backup->Failed(), report.backup->failure);
-        if (report.table) part(Repair::RestoreTable, report.table->Failed(), report.table->failure);
+        if (report.image.Failed())
+            out_ << "Image-файл не прочитан: " << Message(report.image, request_.image) << '\n';
+        if (report.backup)
+            part(Repair::RestoreBackup, report.backup->Failed(), Message(*report.backup, *request_.backup));
+        if (report.table) part(Repair::RestoreTable, report.table->Failed(), Message(*report.table, *request_.table));
         part(Repair::RebuildStruct, report.outline.Failed() || report.outline.figures->AnyFailed(),
              OutlineFailure(report.outline));
 
@@ -116,24 +116,32 @@ private:
     void Paragraph() { out_ << '\n'; }
 
     std::string Name(const std::string& bytes) const { return VisibleName(shown_(bytes)); }
-    std::string Message(const std::string& bytes) const { return Visible(shown_(bytes)); }
+    // A part's error as shown: the repair's message, followed by the file it
+    // concerns where that is not the part's own file and the message does
+    // not name it.
+    template <class Figures>
+    std::string Message(const CheckPart<Figures>& part, const std::string& ownFile) const
+    {
+        const std::string concerned = part.failedFile == ownFile ? std::string() : part.failedFile;
+        return Visible(shown_(FailureText(part.failure, concerned, {})));
+    }
 
     template <class Figures>
-    bool Failed(const CheckPart<Figures>& part, const char* lead = "Не удалось проверить: ")
+    bool Failed(const CheckPart<Figures>& part, const std::string& ownFile, const char* lead = "Не удалось проверить: ")
     {
         if (!part.Failed()) return false;
-        out_ << lead << Message(part.failure) << '\n';
+        out_ << lead << Message(part, ownFile) << '\n';
         return true;
     }
 
-    // The first failure within the outline's part.
-    static std::string OutlineFailure(const CheckPart<StructFigures>& part)
+    // The first failure within the outline's part, as shown.
+    std::string OutlineFailure(const CheckPart<StructFigures>& part) const
     {
-        if (part.Failed()) return part.failure;
-        const auto& comparison = part.figures->comparison;
-        if (!comparison) return {};
-        if (comparison->Failed()) return comparison->failure;
-        return comparison->figures->with.failure;
+        if (part.Failed()) return Message(part, request_.image);
+        const StructFigures& f = *part.figures;
+        if (!f.comparison) return {};
+        if (f.comparison->Failed()) return Message(*f.comparison, f.structFile);
+        return Message(f.comparison->figures->with, f.structFile);
     }
 
     void Difference(const OutlineDifference& d)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "cli/check_report_ru.h"
 
@@ -62,20 +63,30 @@ TEST(RussianReport, SampleDataGivesEveryPartAndTheVerdict)
               "Больше всего строк исправит группа \"[ Если пропали Доп.Данные -1 ]\" (24 строки)\n");
 }
 
-CheckPart<StructFigures> EqualOutline()
+template <class Figures>
+CheckPart<Figures> Ok(Figures figures)
 {
-    CheckPart<StructFigures> part;
-    part.figures = StructFigures{};
-    part.figures->outline = {1, 1};
-    part.figures->structFile = "struct";
-    part.figures->comparison = CheckPart<StructComparison>{StructComparison{{}, {OldStructRun{{1, 1}, {}}, ""}}, ""};
+    CheckPart<Figures> part;
+    part.figures = std::move(figures);
     return part;
 }
 
 template <class Figures>
 CheckPart<Figures> Failure(const std::string& message)
 {
-    return {std::nullopt, message};
+    CheckPart<Figures> part;
+    part.failure = message;
+    return part;
+}
+
+CheckPart<StructFigures> EqualOutline()
+{
+    CheckPart<StructFigures> part;
+    part.figures = StructFigures{};
+    part.figures->outline = {1, 1};
+    part.figures->structFile = "struct";
+    part.figures->comparison = Ok(StructComparison{{}, Ok(OldStructRun{{1, 1}, {}})});
+    return part;
 }
 
 std::string VerdictOf(const std::string& report)
@@ -91,8 +102,8 @@ TEST(RussianReport, VerdictNamesTheGroupOrWhatCouldNotRun)
     CheckRequest request;
     request.image = "image.001";
     request.table = "other.dbf";
-    const CheckPart<ImageFigures> image{ImageFigures{1, 1, 0, 0}, ""};
-    const CheckPart<TableFigures> table{TableFigures{}, ""};
+    const CheckPart<ImageFigures> image = Ok(ImageFigures{1, 1, 0, 0});
+    const CheckPart<TableFigures> table = Ok(TableFigures{});
     const struct Case {
         const char* name;
         CheckReport report;
@@ -119,16 +130,20 @@ TEST(RussianReport, VerdictNamesTheGroupOrWhatCouldNotRun)
 }
 
 // Names and messages come in the system's file-name bytes; control
-// characters in them, and in quoted lines, never reach the view.
+// characters in them, and in quoted lines, never reach the view. A message
+// names the file it concerns when that is not the part's own.
 TEST(RussianReport, NamesAreShownDecodedAndWithoutControlCharacters)
 {
     CheckRequest request;
     request.image = "IMAGE\x1b";
-    CheckReport report{Failure<ImageFigures>("File not found."), std::nullopt, std::nullopt,
-                       CheckPart<StructFigures>{StructFigures{}, ""}, std::nullopt};
+    request.table = "OTHER.DBF";
+    CheckReport report{Failure<ImageFigures>("File not found."), std::nullopt, Failure<TableFigures>("Damaged."),
+                       Ok(StructFigures{}), std::nullopt};
+    report.image.failedFile = request.image;
+    report.table->failedFile = "OTHER.MDX";
     report.outline.figures->structFile = "STRUCT";
     report.outline.figures->comparison =
-        CheckPart<StructComparison>{StructComparison{{1, std::string("\t\xC0\r"), std::nullopt, 1}, Failure<OldStructRun>("x")}, ""};
+        Ok(StructComparison{{1, std::string("\t\xC0\r"), std::nullopt, 1}, Failure<OldStructRun>("x")});
     const auto lower = [](const std::string& bytes) {
         std::string text = bytes;
         for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -140,6 +155,9 @@ TEST(RussianReport, NamesAreShownDecodedAndWithoutControlCharacters)
     EXPECT_NE(text.find("Старый Struct-файл: struct\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    новая строка: «\tА?»\n    в файле: (файл кончился)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("С ним как со старым Struct-файлом: не удалось: x\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Текущий Image-файл: image?\nНе удалось прочитать: file not found.\n"), std::string::npos)
+        << "the part's own file is not named again";
+    EXPECT_NE(text.find("Не удалось проверить: damaged. (other.mdx)\n"), std::string::npos) << "another file is";
 }
 
 }  // namespace
