@@ -5,7 +5,10 @@
 // Text is Windows-1251 with "№" inventory numbers; the table description is
 // Windows-1251 too and converted to CP866 by run.sh.
 //
-// Usage: bench_make_bench_data LINES FOLDER [SEED]
+// With "short", one item in 50 is named by a short everyday word ("ПК",
+// "ТВ", "АТС") that the old STRUCT lacks.
+//
+// Usage: bench_make_bench_data LINES FOLDER [SEED [short]]
 
 #include <cstdio>
 #include <cstdlib>
@@ -133,13 +136,23 @@ std::string ImageLine(const Item& item, const std::string& uno)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::cerr << "usage: " << argv[0] << " LINES FOLDER [SEED]\n";
+        std::cerr << "usage: " << argv[0] << " LINES FOLDER [SEED [short]]\n";
         return 2;
     }
     const size_t lines = std::strtoul(argv[1], nullptr, 10);
     const std::string folder = argv[2];
     Generator generator(argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 1);
-    const std::vector<Item> items = generator.Tree(lines);
+    std::vector<Item> items = generator.Tree(lines);
+    const bool shortNames = argc > 4 && std::string(argv[4]) == "short";
+    const std::vector<std::string> shortWords = Encoded({"ПК", "ТВ", "АТС"});
+    std::vector<bool> absentFromOutline(items.size(), false);
+    if (shortNames)
+        for (size_t i = 0; i < items.size(); i += 50)
+            if (items[i].type == 3) {
+                items[i].name = shortWords[i / 50 % shortWords.size()];
+                items[i].inventory.clear();
+                absentFromOutline[i] = true;
+            }
 
     std::ofstream image(folder + "/image.txt", std::ios::binary);
     std::ofstream backup(folder + "/backup.txt", std::ios::binary);
@@ -147,12 +160,13 @@ int main(int argc, char** argv)
     std::ofstream table(folder + "/table.desc", std::ios::binary);
     table << "codepage CP866\nlang $26\nfield UNO 12\nfield GROUP 10\nfield NAME 20\nfield TEXT 40\ntag UNO UNO\n";
     static const char* const attributes[] = {"aModel", "aZavNum", "aD1", "aPrice", "aRoom", "aRabM", "aPhone"};
-    for (const Item& item : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
         // A third of the lines lost their UNO; the backup still has it.
         const bool lost = generator.Below(3) == 0;
         image << ImageLine(item, lost ? "000000000000" : item.uno) << "\r\n";
         if (generator.Below(50) != 0) backup << ImageLine(item, item.uno) << "\r\n";
-        if (generator.Below(20) != 0) outline << std::string(static_cast<size_t>(item.level), '\t') << item.name
+        if (generator.Below(20) != 0 && !absentFromOutline[i]) outline << std::string(static_cast<size_t>(item.level), '\t') << item.name
                                               << (item.inventory.empty() ? "" : " \xB9" + item.inventory) << "\r\n";
         // Eight attribute records per item; the inventory number among them.
         table << "rec " << item.uno << "|Main|aInumber|" << (item.inventory.empty() ? "-" : item.inventory) << '\n';

@@ -2,9 +2,10 @@
 // and reports its peak memory: the indexed engine in this process, the
 // step-by-step engine in this process, the command-line program as a child
 // process, or a plain pass that streams the same inputs once through the
-// line files (and walks the table once) for comparison.
+// line files (and walks the table once) for comparison, or a plain read of
+// the input files' bytes.
 //
-// Usage: bench_repairs_bench fast|reference|cli|stream backup|struct|table FOLDER
+// Usage: bench_repairs_bench fast|reference|cli|stream|read backup|struct|table FOLDER
 // Prints: repair run seconds peak-KiB
 
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,24 @@ void Stream(const std::string& repair, const Inputs& in)
     output.Close();
 }
 
+// The input files read whole with plain reads, nothing done with the bytes.
+void PlainRead(const std::string& repair, const Inputs& in)
+{
+    std::vector<std::string> files = {in.image};
+    if (repair == "backup") files.push_back(in.backup);
+    if (repair == "struct") files.push_back(in.oldStruct);
+    if (repair == "table") files.insert(files.end(), {in.table, in.table.substr(0, in.table.size() - 3) + "mdx"});
+    std::vector<char> buffer(1 << 20);
+    size_t bytes = 0;
+    for (const std::string& file : files) {
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        if (!f) throw std::runtime_error("cannot open " + file);
+        for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;) bytes += got;
+        std::fclose(f);
+    }
+    if (bytes == 0) std::cerr << "empty inputs\n";
+}
+
 #ifdef TARVEL_CLI_PATH
 // Runs the command-line program and takes its peak memory from wait4.
 long Cli(const std::string& repair, const Inputs& in)
@@ -126,7 +146,7 @@ long Cli(const std::string& repair, const Inputs& in)
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::cerr << "usage: " << argv[0] << " fast|reference|cli|stream backup|struct|table FOLDER\n";
+        std::cerr << "usage: " << argv[0] << " fast|reference|cli|stream|read backup|struct|table FOLDER\n";
         return 2;
     }
     const std::string run = argv[1], repair = argv[2], folder = argv[3];
@@ -137,6 +157,7 @@ int main(int argc, char** argv)
         if (run == "fast") Fast(repair, in);
         else if (run == "reference") Reference(repair, in);
         else if (run == "stream") Stream(repair, in);
+        else if (run == "read") PlainRead(repair, in);
 #ifdef TARVEL_CLI_PATH
         else if (run == "cli") peak = Cli(repair, in);
 #endif

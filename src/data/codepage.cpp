@@ -146,6 +146,11 @@ const CodePageConverter::Tables& CodePageConverter::TablesFor(int codePage)
             tables->fromAnsiValid[b] = true;
         }
     }
+    for (int b = 0; b < 256; ++b) {
+        uint8_t& count = tables->toAnsiCount[tables->toAnsi[b]];
+        if (count < 2) ++count;
+        tables->onlyTableByte[tables->toAnsi[b]] = static_cast<uint8_t>(b);
+    }
     slot = std::move(tables);
     return *slot;
 }
@@ -161,6 +166,18 @@ std::string CodePageConverter::ToAnsi(std::string_view tableText) const
     if (!tables_) return out;
     for (char& c : out) c = static_cast<char>(tables_->toAnsi[static_cast<uint8_t>(c)]);
     return out;
+}
+
+bool CodePageConverter::OnlyTableForm(std::string_view ansiText, std::string& tableText) const
+{
+    tableText.assign(ansiText);
+    if (!tables_) return true;
+    for (char& c : tableText) {
+        const auto b = static_cast<uint8_t>(c);
+        if (tables_->toAnsiCount[b] != 1) return false;
+        c = static_cast<char>(tables_->onlyTableByte[b]);
+    }
+    return true;
 }
 
 bool CodePageConverter::FromAnsi(std::string_view ansiText, std::string& tableText) const

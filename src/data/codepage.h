@@ -34,12 +34,19 @@ public:
     // ANSI bytes to the table's code page; false when a character has no form
     // there (such a key cannot equal any stored key).
     bool FromAnsi(std::string_view ansiText, std::string& tableText) const;
+    // The one table text whose ANSI form is ansiText, so that table bytes can
+    // be compared with it in place of their conversion; false when another
+    // text converts to it too (a character '?' stands for all without an ANSI
+    // form) or none does.
+    bool OnlyTableForm(std::string_view ansiText, std::string& tableText) const;
 
 private:
     struct Tables {
         std::array<uint8_t, 256> toAnsi{};
         std::array<uint8_t, 256> fromAnsi{};
         std::array<bool, 256> fromAnsiValid{};
+        std::array<uint8_t, 256> toAnsiCount{};    // table bytes converted to each ANSI byte (2: more)
+        std::array<uint8_t, 256> onlyTableByte{};  // one of them
     };
     static const Tables& TablesFor(int tableCodePage);
 

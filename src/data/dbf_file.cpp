@@ -39,9 +39,9 @@ bool SameName(std::string_view a, std::string_view b)
     return true;
 }
 
-DbfFile::DbfFile(std::string_view data, const std::string& fileName) : data_(data)
+DbfFile::DbfFile(std::string_view start, uint64_t fileSize, const std::string& fileName) : data_(start)
 {
-    const Bytes bytes(data);
+    const Bytes bytes(start);
     if (bytes.Size() < kHeaderSize) Damaged("the file is shorter than a table header", fileName);
 
     const uint8_t version = bytes.U8(0);
@@ -71,8 +71,9 @@ DbfFile::DbfFile(std::string_view data, const std::string& fileName) : data_(dat
     }
 
     const uint64_t needed = headerLength_ + static_cast<uint64_t>(recordCount_) * recordLength_;
-    if (needed > bytes.Size())
+    if (needed > fileSize)
         Damaged("the file is shorter than its " + std::to_string(recordCount_) + " records", fileName);
+    data_ = {};
 }
 
 void DbfFile::ReadFields(size_t first, size_t descriptorSize, const std::string& fileName)
@@ -99,11 +100,6 @@ void DbfFile::ReadFields(size_t first, size_t descriptorSize, const std::string&
         Damaged("the record length is " + std::to_string(recordLength_) + ", but the deletion flag and the fields take " +
                     std::to_string(recordOffset),
                 fileName);
-}
-
-std::string_view DbfFile::Record(uint32_t recordNumber) const
-{
-    return data_.substr(headerLength_ + static_cast<size_t>(recordNumber - 1) * recordLength_, recordLength_);
 }
 
 const DbfField* DbfFile::FindField(std::string_view name) const

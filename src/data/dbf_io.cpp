@@ -56,7 +56,7 @@ std::vector<sys::FolderEntry> IndexNamesIn(const std::string& folder, const std:
 
 }  // namespace
 
-HeldFile::HeldFile(const std::string& path, const std::string& missingText)
+HeldFile::HeldFile(const std::string& path, const std::string& missingText) : path_(path)
 {
     auto& calls = sys::SystemCalls();
     // Not waiting: a named pipe would otherwise hold the open until a writer
@@ -90,22 +90,41 @@ HeldFile::HeldFile(const std::string& path, const std::string& missingText)
             if (!sys::LocksUnsupported(err))
                 RaiseEngineError(kCannotOpen, "Cannot lock the file: " + SystemText(err), path);
         }
-        data_.reserve(static_cast<size_t>(info.size));
-        std::vector<char> chunk(1 << 16);
-        for (;;) {
-            const sys::ByteCount got = calls.Read(fd_, chunk.data(), chunk.size());
-            if (got == 0) break;
-            if (got < 0) RaiseEngineError(kCannotRead, "Cannot read the file: " + SystemText(sys::LastFailure()), path);
-            data_.append(chunk.data(), static_cast<size_t>(got));
-            if (data_.size() > kMaxFileSize) RaiseEngineError(kCannotRead, "The file is too large for a dBASE file.", path);
-        }
-    } catch (const std::bad_alloc&) {
-        Release();
-        RaiseEngineError(kCannotRead, "There is not enough memory to read the file.", path);
+        size_ = static_cast<uint64_t>(info.size);
     } catch (...) {
         Release();
         throw;
     }
+}
+
+void HeldFile::ReadAt(uint64_t offset, size_t count, char* bytes) const
+{
+    auto& calls = sys::SystemCalls();
+    const auto at = static_cast<sys::Offset>(offset);
+    if (fd_ == sys::kNoHandle || calls.Seek(fd_, at, sys::SeekFrom::Start) != at)
+        RaiseEngineError(kCannotRead, "Cannot read the file: " + SystemText(sys::LastFailure()), path_);
+    for (size_t done = 0; done < count;) {
+        const sys::ByteCount got = calls.Read(fd_, bytes + done, count - done);
+        if (got < 0) RaiseEngineError(kCannotRead, "Cannot read the file: " + SystemText(sys::LastFailure()), path_);
+        if (got == 0)
+            RaiseEngineError(kCannotRead,
+                             "Cannot read the file: it ends at byte " + std::to_string(offset + done) + " of the " +
+                                 std::to_string(size_) + " it had when opened (another program shortened it).",
+                             path_);
+        done += static_cast<size_t>(got);
+    }
+}
+
+std::string HeldFile::ReadStart(uint64_t count) const
+{
+    std::string bytes;
+    try {
+        bytes.resize(static_cast<size_t>(std::min(count, size_)));
+    } catch (const std::bad_alloc&) {
+        RaiseEngineError(kCannotRead, "There is not enough memory to read the file.", path_);
+    }
+    ReadAt(0, bytes.size(), bytes.data());
+    return bytes;
 }
 
 HeldFile::~HeldFile() { Release(); }

@@ -1,6 +1,7 @@
 #include "data/dbf_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
 
@@ -24,7 +25,7 @@ TableFile::TableFile(const std::string& path, const std::string& indexName)
     : table_(path, "Table does not exist.")
 {
     try {
-        layout_ = std::make_unique<dbf::DbfFile>(table_.Data(), path);
+        layout_ = std::make_unique<dbf::DbfFile>(table_.ReadStart(dbf::DbfFile::kMaxHeader), table_.Size(), path);
     } catch (const dbf::ShortFile&) {
         dbf::RaiseEngineError(dbf::kDamagedTable, "Table is damaged: it ends within its header.", path);
     }
@@ -46,32 +47,38 @@ void TableFile::CollectOrder(const std::string& indexPath, const std::string& in
 {
     // Held like the table, so that no result of a run can replace it meanwhile.
     indexFile_.emplace(indexPath, "Index file does not exist.");
-    index_ = indexFile_->Data();  // at most 4 GiB, so key offsets fit in 32 bits
-    try {
-        const dbf::MdxFile mdx(index_, indexPath);
-        const auto tag = mdx.FindTag(indexName);
-        if (!tag) NoSuchIndex(indexName);
+    std::string tagName;
+    {
+        // The index is read whole while its keys are collected, then let go.
+        const std::string index = indexFile_->ReadStart(indexFile_->Size());  // at most 4 GiB: 32-bit offsets
+        try {
+            const dbf::MdxFile mdx(index, indexPath);
+            const auto tag = mdx.FindTag(indexName);
+            if (!tag) NoSuchIndex(indexName);
 
-        keyField_ = tag->expression.empty() ? nullptr : layout_->FindField(tag->expression);
-        keyKind_ = tag->expression.empty() ? KeyKind::None : keyField_ ? KeyKind::Field : KeyKind::Expression;
-        keyLength_ = tag->keyLength;
-        searchable_ = keyKind_ == KeyKind::Field && keyField_->type == 'C' && tag->keyType == 'C';
-        if (searchable_ && keyLength_ != keyField_->width)
-            dbf::RaiseEngineError(dbf::kDamagedIndex,
-                                  "Index file is damaged: tag " + tag->name + " has keys of " +
-                                      std::to_string(keyLength_) + " bytes for the field " + keyField_->name +
-                                      " of " + std::to_string(keyField_->width) + ".",
-                                  indexPath);
+            keyField_ = tag->expression.empty() ? nullptr : layout_->FindField(tag->expression);
+            keyKind_ = tag->expression.empty() ? KeyKind::None : keyField_ ? KeyKind::Field : KeyKind::Expression;
+            keyLength_ = tag->keyLength;
+            searchable_ = keyKind_ == KeyKind::Field && keyField_->type == 'C' && tag->keyType == 'C';
+            if (searchable_ && keyLength_ != keyField_->width)
+                dbf::RaiseEngineError(dbf::kDamagedIndex,
+                                      "Index file is damaged: tag " + tag->name + " has keys of " +
+                                          std::to_string(keyLength_) + " bytes for the field " + keyField_->name +
+                                          " of " + std::to_string(keyField_->width) + ".",
+                                      indexPath);
 
-        for (const auto& key : mdx.Leaves(*tag, layout_->RecordCount())) {
-            if (layout_->Deleted(key.recordNumber)) continue;
-            if (searchable_) CheckKeyOfRecord(tag->name, key, indexPath);
-            records_.push_back(key.recordNumber);
-            keyOffsets_.push_back(key.keyOffset);
+            records_.reserve(layout_->RecordCount());
+            if (searchable_) keys_.reserve(size_t{layout_->RecordCount()} * keyLength_);
+            mdx.ForEachKey(*tag, layout_->RecordCount(), [&](const dbf::LeafKey& key) {
+                records_.push_back(key.recordNumber);
+                if (searchable_) keys_.append(index, key.keyOffset, keyLength_);
+            });
+            tagName = tag->name;
+        } catch (const dbf::ShortFile&) {
+            dbf::RaiseEngineError(dbf::kDamagedIndex, "Index file is damaged: it ends within a tag.", indexPath);
         }
-    } catch (const dbf::ShortFile&) {
-        dbf::RaiseEngineError(dbf::kDamagedIndex, "Index file is damaged: it ends within a tag.", indexPath);
     }
+    DropDeletedAndCheckKeys(tagName, indexPath);
     if (searchable_) SortKeys();
 }
 
@@ -96,17 +103,59 @@ std::string ShownValue(std::string_view bytes, const CodePageConverter& converte
 // A key holds the bytes of its record's key field. One that does not belongs
 // to another table (an index copied beside the wrong .dbf) or to an earlier
 // state of this one: searched, it would lead to records of other items.
-void TableFile::CheckKeyOfRecord(const std::string& tagName, const dbf::LeafKey& key,
-                                 const std::string& indexPath) const
+// One pass over the records in file order, as the tag's order would read
+// them at random: the deleted ones are dropped from the order, and a live
+// record's key must hold its key field (the first key in tag order that does
+// not is reported).
+void TableFile::DropDeletedAndCheckKeys(const std::string& tagName, const std::string& indexPath)
 {
-    const std::string_view keyBytes(index_.data() + key.keyOffset, keyLength_);
-    const std::string_view fieldBytes = layout_->Record(key.recordNumber).substr(keyField_->offset, keyField_->width);
-    if (WithoutFill(keyBytes) == WithoutFill(fieldBytes)) return;
+    constexpr uint32_t kNoPosition = 0xFFFFFFFFu;
+    std::vector<uint32_t> positionOf(size_t{layout_->RecordCount()} + 1, kNoPosition);
+    std::vector<uint32_t> repeated;  // positions of a record's further keys (a damaged tag)
+    for (size_t position = 0; position < records_.size(); ++position) {
+        uint32_t& slot = positionOf[records_[position]];
+        if (slot == kNoPosition) slot = static_cast<uint32_t>(position);
+        else repeated.push_back(static_cast<uint32_t>(position));
+    }
+    std::vector<bool> deleted(positionOf.size(), false);
+    size_t first = kNoPosition;
+    const auto differs = [&](size_t position, std::string_view record) {
+        return searchable_ &&
+               WithoutFill(KeyAt(position)) != WithoutFill(record.substr(keyField_->offset, keyField_->width));
+    };
+    ReadEveryRecord([&](uint32_t recordNumber, std::string_view record) {
+        deleted[recordNumber] = dbf::DbfFile::Deleted(record);
+        const uint32_t position = positionOf[recordNumber];
+        if (!deleted[recordNumber] && position != kNoPosition && position < first && differs(position, record))
+            first = position;
+    });
+    for (const uint32_t position : repeated)
+        if (!deleted[records_[position]] && position < first && differs(position, Record(records_[position])))
+            first = position;
+    if (first != kNoPosition) RaiseKeyOfOtherRecord(first, tagName, indexPath);
+
+    size_t kept = 0;
+    for (size_t position = 0; position < records_.size(); ++position) {
+        if (deleted[records_[position]]) continue;
+        records_[kept] = records_[position];
+        if (searchable_ && kept != position)
+            std::memcpy(keys_.data() + kept * keyLength_, keys_.data() + position * keyLength_, keyLength_);
+        ++kept;
+    }
+    records_.resize(kept);
+    records_.shrink_to_fit();
+    keys_.resize(searchable_ ? kept * keyLength_ : 0);
+    keys_.shrink_to_fit();
+}
+
+void TableFile::RaiseKeyOfOtherRecord(size_t first, const std::string& tagName, const std::string& indexPath) const
+{
+    const std::string_view record = Record(records_[first]);
     dbf::RaiseEngineError(dbf::kDamagedIndex,
                           "Index file is damaged: tag " + tagName + " gives the key \"" +
-                              ShownValue(keyBytes, *converter_) + "\" to record " +
-                              std::to_string(key.recordNumber) + ", whose " + keyField_->name + " is \"" +
-                              ShownValue(fieldBytes, *converter_) + "\".",
+                              ShownValue(KeyAt(first), *converter_) + "\" to record " +
+                              std::to_string(records_[first]) + ", whose " + keyField_->name + " is \"" +
+                              ShownValue(record.substr(keyField_->offset, keyField_->width), *converter_) + "\".",
                           indexPath);
 }
 
@@ -184,7 +233,57 @@ std::vector<sys::FileId> TableFile::FileIdentities() const
 
 std::string_view TableFile::CurrentRecord() const
 {
-    return current_ == kNone ? std::string_view() : layout_->Record(records_[current_]);
+    return current_ == kNone ? std::string_view() : Record(records_[current_]);
+}
+
+namespace {
+// Records read at once: about 64 KiB of them for a random record, 4 MiB when
+// the whole table is read in file order.
+constexpr size_t kRandomBlock = 1 << 16;
+constexpr size_t kSequentialBlock = 1 << 22;
+
+uint32_t RecordsIn(size_t bytes, size_t recordLength)
+{
+    return static_cast<uint32_t>(std::max<size_t>(1, bytes / recordLength));
+}
+}  // namespace
+
+std::string_view TableFile::Record(uint32_t recordNumber) const
+{
+    const size_t length = layout_->RecordLength();
+    if (recordNumber < blockFirst_ || recordNumber >= blockFirst_ + blockCount_) {
+        const uint32_t perBlock = RecordsIn(kRandomBlock, length);
+        // The block that holds the record, aligned so that neighbours in either direction share it.
+        const uint32_t first = (recordNumber - 1) / perBlock * perBlock + 1;
+        const uint32_t count = std::min(perBlock, layout_->RecordCount() - first + 1);
+        blockCount_ = 0;  // nothing valid while it is read
+        block_.resize(size_t{count} * length);
+        table_.ReadAt(layout_->RecordOffset(first), block_.size(), block_.data());
+        blockFirst_ = first;
+        blockCount_ = count;
+    }
+    return std::string_view(block_).substr(size_t{recordNumber - blockFirst_} * length, length);
+}
+
+void TableFile::ReadEveryRecord(const std::function<void(uint32_t recordNumber, std::string_view record)>& take) const
+{
+    const size_t length = layout_->RecordLength();
+    const uint32_t perBlock = RecordsIn(kSequentialBlock, length);
+    std::string bytes;
+    for (uint64_t first = 1; first <= layout_->RecordCount(); first += perBlock) {
+        const auto count = static_cast<uint32_t>(std::min<uint64_t>(perBlock, layout_->RecordCount() - first + 1));
+        bytes.resize(size_t{count} * length);
+        table_.ReadAt(layout_->RecordOffset(static_cast<uint32_t>(first)), bytes.size(), bytes.data());
+        for (uint32_t i = 0; i < count; ++i)
+            take(static_cast<uint32_t>(first + i), std::string_view(bytes).substr(size_t{i} * length, length));
+    }
+}
+
+void TableFile::ReadInFileOrder(const std::function<void(uint32_t recordNumber, std::string_view record)>& take) const
+{
+    ReadEveryRecord([&](uint32_t recordNumber, std::string_view record) {
+        if (!dbf::DbfFile::Deleted(record)) take(recordNumber, record);
+    });
 }
 
 }  // namespace tarvel

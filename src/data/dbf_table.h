@@ -1,8 +1,10 @@
 #pragma once
-// The open table behind TTable: the .dbf held and read whole, the order of the
-// index tag collected once from the .mdx, the field objects and the cursor.
+// The open table behind TTable: the .dbf held and its records read where they
+// are needed (a block of them at a time), the order of the index tag and its
+// keys collected once from the .mdx, the field objects and the cursor.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,8 +35,25 @@ public:
     bool FindKey(const std::string& ansiKey);
     TStringField* FindField(std::string_view name) const;
 
-    // The current record's bytes; empty with no current record.
+    // The current record's bytes; empty with no current record. Valid until
+    // the next record is read.
     std::string_view CurrentRecord() const;
+
+    // For a repair that reads the whole table at once: the live records in
+    // tag order (their record numbers and keys), and every live record read
+    // in file order, a large block at a time.
+    size_t LiveCount() const { return records_.size(); }
+    // Records in the file, deleted ones included: record numbers go up to it.
+    uint32_t RecordCount() const { return layout_->RecordCount(); }
+    uint32_t RecordNumberAt(size_t position) const { return records_[position]; }
+    // The key of a position, blank-padded to the key field's width; only for
+    // a searchable key.
+    std::string_view KeyAt(size_t position) const { return {keys_.data() + position * keyLength_, keyLength_}; }
+    // True when FindKey searches the keys in tag order: a character key on a
+    // character field whose tag lists them in byte order.
+    bool SearchesInTagOrder() const { return searchable_ && byKey_.empty(); }
+    size_t KeyWidth() const { return keyField_ ? keyField_->width : 0; }
+    void ReadInFileOrder(const std::function<void(uint32_t recordNumber, std::string_view record)>& take) const;
     // The table file and its index, both held open until the table closes.
     std::vector<sys::FileId> FileIdentities() const;
     const CodePageConverter& Converter() const { return *converter_; }
@@ -43,16 +62,19 @@ private:
     enum class KeyKind { None, Field, Expression };
 
     void CollectOrder(const std::string& indexPath, const std::string& indexName);
-    // Refuses, as a damaged index, a key that differs from its record's key field.
-    void CheckKeyOfRecord(const std::string& tagName, const dbf::LeafKey& key, const std::string& indexPath) const;
+    // Drops the deleted records from the order; refuses, as a damaged index,
+    // a key that differs from its record's key field.
+    void DropDeletedAndCheckKeys(const std::string& tagName, const std::string& indexPath);
+    [[noreturn]] void RaiseKeyOfOtherRecord(size_t position, const std::string& tagName,
+                                            const std::string& indexPath) const;
     void SortKeys();
     void MakeFields();
-    std::string_view KeyAt(size_t position) const { return {index_.data() + keyOffsets_[position], keyLength_}; }
+    std::string_view Record(uint32_t recordNumber) const;
+    void ReadEveryRecord(const std::function<void(uint32_t recordNumber, std::string_view record)>& take) const;
 
     dbf::HeldFile table_;
     std::unique_ptr<dbf::DbfFile> layout_;
     std::optional<dbf::HeldFile> indexFile_;
-    std::string_view index_;              // the .mdx bytes, in indexFile_
     std::unique_ptr<CodePageConverter> converter_;
 
     KeyKind keyKind_ = KeyKind::None;
@@ -60,9 +82,14 @@ private:
     bool searchable_ = false;             // a character key on a character field
     size_t keyLength_ = 0;
     std::vector<uint32_t> records_;       // live records in tag order
-    std::vector<uint32_t> keyOffsets_;    // their keys in index_
+    std::string keys_;                    // their keys, keyLength_ bytes each (searchable keys only)
     std::vector<uint32_t> byKey_;         // positions by key bytes; empty when tag order is that
     std::vector<std::unique_ptr<TStringField>> fields_;
+
+    // The block of records read last: its first record and its bytes.
+    mutable uint32_t blockFirst_ = 0;
+    mutable uint32_t blockCount_ = 0;
+    mutable std::string block_;
 
     size_t current_ = kNone;
     bool eof_ = true;

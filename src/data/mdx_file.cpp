@@ -65,12 +65,12 @@ MdxTag MdxFile::ReadTagHeader(std::string name, uint32_t page) const
     return tag;
 }
 
-std::vector<LeafKey> MdxFile::Leaves(const MdxTag& tag, uint32_t recordCount) const
+void MdxFile::ForEachKey(const MdxTag& tag, uint32_t recordCount, const std::function<void(const LeafKey&)>& take) const
 {
     const Bytes bytes(data_);
     const size_t pages = data_.size() / kPageSize;
     std::vector<bool> reached(pages + 1, false);
-    std::vector<LeafKey> keys;
+    uint64_t keys = 0;
     // Depth first, left to right: children are pushed last one first.
     std::vector<uint32_t> pending{tag.rootPage};
     const auto reach = [&](uint32_t page) {
@@ -108,11 +108,11 @@ std::vector<LeafKey> MdxFile::Leaves(const MdxTag& tag, uint32_t recordCount) co
                         std::to_string(recordCount));
             // A tag has at most one key a record; more means overlapping or
             // repeated leaves, which would also grow without bound.
-            if (keys.size() == recordCount) Damaged("tag " + tag.name + " holds more keys than the table has records");
-            keys.push_back({record, static_cast<uint32_t>(item + 4)});
+            if (keys == recordCount) Damaged("tag " + tag.name + " holds more keys than the table has records");
+            ++keys;
+            take({record, static_cast<uint32_t>(item + 4)});
         }
     }
-    return keys;
 }
 
 }  // namespace tarvel::dbf

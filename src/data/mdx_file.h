@@ -6,6 +6,7 @@
 // is reported as damage.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,8 @@ public:
 
     // The tag of that name, letter case ignored; nothing when absent.
     std::optional<MdxTag> FindTag(std::string_view name) const;
-    // Every key of the tag, leaves walked left to right.
-    std::vector<LeafKey> Leaves(const MdxTag& tag, uint32_t recordCount) const;
+    // Every key of the tag, leaves walked left to right, handed to take.
+    void ForEachKey(const MdxTag& tag, uint32_t recordCount, const std::function<void(const LeafKey&)>& take) const;
 
 private:
     MdxTag ReadTagHeader(std::string name, uint32_t page) const;

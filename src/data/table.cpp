@@ -5,14 +5,19 @@
 
 namespace tarvel {
 
+std::string_view TStringField::StoredText(std::string_view record) const
+{
+    std::string_view value = record.substr(offset_, static_cast<size_t>(size_));
+    // The fill up to the field's width; some writers fill with NULs.
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\0')) value.remove_suffix(1);
+    return value;
+}
+
 std::string TStringField::AsString() const
 {
     const std::string_view record = table_.CurrentRecord();
     if (record.empty()) return {};
-    std::string_view value = record.substr(offset_, static_cast<size_t>(size_));
-    // The fill up to the field's width; some writers fill with NULs.
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\0')) value.remove_suffix(1);
-    return table_.Converter().ToAnsi(value);
+    return table_.Converter().ToAnsi(StoredText(record));
 }
 
 TTable::TTable(std::string name) : name_(std::move(name)) {}

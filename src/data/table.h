@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     // Without the trailing blanks that fill the field, leading blanks kept,
     // converted to Windows-1251.
     std::string AsString() const override;
+    // The field's bytes in a record of its table, without the fill: what
+    // AsString converts.
+    std::string_view StoredText(std::string_view record) const;
 
 private:
     friend class TableFile;
@@ -78,6 +82,8 @@ public:
     void Close();
     // The files an open table reads (the table and its index); none when closed.
     std::vector<sys::FileId> FileIdentities() const;
+    // The open table itself, for a repair that reads it whole at once; null when closed.
+    const TableFile* OpenTable() const { return file_.get(); }
 
 private:
     std::string name_;

@@ -18,57 +18,67 @@ public:
     KeyTable() : slots_(16, kFree) {}
 
     size_t Size() const { return keys_.size(); }
+    const std::string& KeyOf(uint32_t id) const { return keys_[id]; }
 
     std::optional<uint32_t> Find(std::string_view key) const
     {
-        const uint32_t slot = SlotOf(key, Hash(key));
-        if (slots_[slot] == kFree) return std::nullopt;
-        return slots_[slot];
+        const uint64_t slot = slots_[SlotOf(key, Hash(key))];
+        if (slot == kFree) return std::nullopt;
+        return static_cast<uint32_t>(slot);
     }
 
     // The number of the key, added when it is new.
     uint32_t Add(std::string_view key)
     {
-        const size_t hash = Hash(key);
-        const uint32_t slot = SlotOf(key, hash);
-        if (slots_[slot] != kFree) return slots_[slot];
+        const uint64_t hash = Hash(key);
+        const size_t slot = SlotOf(key, hash);
+        if (slots_[slot] != kFree) return static_cast<uint32_t>(slots_[slot]);
         const auto id = static_cast<uint32_t>(keys_.size());
         keys_.emplace_back(key);
-        hashes_.push_back(hash);
-        slots_[slot] = id;
+        slots_[slot] = (hash & kHashPart) | id;
         if (2 * keys_.size() > slots_.size()) Grow();
         return id;
     }
 
 private:
-    static constexpr uint32_t kFree = 0xFFFFFFFFu;
+    // A slot holds the upper half of its key's hash (which also places it) and
+    // the key's number, so that a probe reads the key itself only when the
+    // halves agree, and growing reads no key.
+    static constexpr uint64_t kFree = ~uint64_t{0};
+    static constexpr uint64_t kHashPart = ~uint64_t{0} << 32;
 
-    static size_t Hash(std::string_view key) { return std::hash<std::string_view>()(key); }
+    static uint64_t Hash(std::string_view key)
+    {
+        const uint64_t hash = std::hash<std::string_view>()(key);
+        return hash ^ (hash >> 31) * 0x9E3779B97F4A7C15ull;
+    }
 
     // The slot that holds the key, or the free slot where it belongs.
-    uint32_t SlotOf(std::string_view key, size_t hash) const
+    size_t SlotOf(std::string_view key, uint64_t hash) const
     {
         const size_t mask = slots_.size() - 1;
-        size_t slot = hash & mask;
-        while (slots_[slot] != kFree && (hashes_[slots_[slot]] != hash || keys_[slots_[slot]] != key))
-            slot = (slot + 1) & mask;
-        return static_cast<uint32_t>(slot);
+        for (size_t slot = (hash >> 32) & mask;; slot = (slot + 1) & mask) {
+            const uint64_t held = slots_[slot];
+            if (held == kFree) return slot;
+            if ((held & kHashPart) == (hash & kHashPart) && keys_[static_cast<uint32_t>(held)] == key) return slot;
+        }
     }
 
     void Grow()
     {
-        slots_.assign(2 * slots_.size(), kFree);
+        std::vector<uint64_t> old(2 * slots_.size(), kFree);
+        old.swap(slots_);
         const size_t mask = slots_.size() - 1;
-        for (uint32_t id = 0; id < keys_.size(); ++id) {
-            size_t slot = hashes_[id] & mask;
+        for (const uint64_t held : old) {
+            if (held == kFree) continue;
+            size_t slot = (held >> 32) & mask;
             while (slots_[slot] != kFree) slot = (slot + 1) & mask;
-            slots_[slot] = id;
+            slots_[slot] = held;
         }
     }
 
     std::vector<std::string> keys_;
-    std::vector<size_t> hashes_;
-    std::vector<uint32_t> slots_;
+    std::vector<uint64_t> slots_;
 };
 
 }  // namespace tarvel

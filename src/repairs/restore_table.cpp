@@ -5,8 +5,10 @@
 #include "data/errors.h"
 #include "data/table.h"
 #include "repairs/repair_output.h"
+#include "repairs/table_facts.h"
 #include "repairs/table_index.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -23,35 +25,34 @@ constexpr std::string_view kNumberSign = "\xB9";  // "№" in Windows-1251
 constexpr std::string_view kFixedMark = " [fixed]";
 constexpr int kUnoWidth = 12;
 constexpr int kMaxAttributeName = 40;
-constexpr int64_t kRestOfLine = INT64_MAX;
 
 // An IMAGE line cut into the pieces the repair uses; the tail is the whole
 // rest of the line after the UNO field and its " ;", so a fixed long line
 // keeps its end.
 struct LinePieces {
-    std::string head;
+    std::string_view head;
     std::string uno;
-    std::string tail;
-    std::string inventoryNumber;
+    std::string_view tail;
+    std::string_view inventoryNumber;
 };
 
 // Cuts a line into its pieces. False for a line that is written unchanged:
 // one without " ; ", one whose UNO field is not followed by " ;" right after
 // its 12 characters (any other width would cut the name), and one whose tail
 // holds no "№".
-bool CutLine(const std::string& line, LinePieces& pieces)
+bool CutLine(std::string_view line, LinePieces& pieces)
 {
-    const int s = Pos(kSeparator, line);
-    if (s == 0) return false;
-    const int unoStart = s + static_cast<int>(kSeparator.size());
-    if (Copy(line, unoStart + kUnoWidth, 2) != kUnoEnd) return false;
-    std::string tail = Copy(line, unoStart + kUnoWidth + 2, kRestOfLine);
-    const int sign = Pos(kNumberSign, tail);
-    if (sign == 0) return false;
-    pieces.head = Copy(line, 1, s - 1);
-    pieces.uno = Trim(Copy(line, unoStart, kUnoWidth));
-    pieces.inventoryNumber = Trim(Copy(tail, sign + 1, kRestOfLine));
-    pieces.tail = std::move(tail);
+    const size_t s = line.find(kSeparator);
+    if (s == std::string_view::npos) return false;
+    const size_t unoStart = s + kSeparator.size();
+    if (line.substr(std::min(line.size(), unoStart + kUnoWidth), kUnoEnd.size()) != kUnoEnd) return false;
+    const std::string_view tail = line.substr(unoStart + kUnoWidth + kUnoEnd.size());
+    const size_t sign = tail.find(kNumberSign);
+    if (sign == std::string_view::npos) return false;
+    pieces.head = line.substr(0, s);
+    pieces.uno.assign(TrimView(line.substr(unoStart, kUnoWidth)));
+    pieces.inventoryNumber = TrimView(tail.substr(sign + kNumberSign.size()));
+    pieces.tail = tail;
     return true;
 }
 
@@ -59,6 +60,11 @@ std::string FieldText(TTable& table, const char* fieldName)
 {
     return table.FieldByName(fieldName).AsString();
 }
+
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
 
 // What the records of one attribute group seen so far hold for the line.
 struct GroupFlags {
@@ -69,7 +75,7 @@ struct GroupFlags {
 
 // Applies the record test to the current record.
 void TestRecord(TTable& table, const std::string& attributeName,
-                const std::string& inventoryNumber, GroupFlags& flags)
+                std::string_view inventoryNumber, GroupFlags& flags)
 {
     const RecordFacts facts = ReadRecordFacts(table, attributeName);
     if (facts.isAttribute) flags.hasAttribute = true;
@@ -118,7 +124,7 @@ bool SecondPass(TTable& table, const std::string& attributeName, const LinePiece
 // the line's inventory number somewhere in that stretch.
 struct OwnGroup {
     bool hasAttribute = false;
-    std::unordered_set<std::string> inventoryNumbers;  // kept only when it has the attribute
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> inventoryNumbers;  // kept only when it has the attribute
 };
 
 OwnGroup ReadOwnGroup(TTable& table, const std::string& attributeName, const std::string& uno)
@@ -126,7 +132,7 @@ OwnGroup ReadOwnGroup(TTable& table, const std::string& attributeName, const std
     OwnGroup group;
     table.First();
     if (!table.FindKey(uno)) return group;
-    std::unordered_set<std::string> numbers;
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> numbers;
     while (FieldText(table, "UNO") == uno && !table.Eof()) {
         RecordFacts facts = ReadRecordFacts(table, attributeName);
         if (facts.isAttribute) group.hasAttribute = true;
@@ -159,28 +165,28 @@ public:
             found = ownGroups_.emplace(pieces.uno, ReadOwnGroup(table_, attributeName_, pieces.uno)).first;
         }
         const OwnGroup& group = found->second;
-        return group.hasAttribute && group.inventoryNumbers.count(pieces.inventoryNumber) != 0;
+        return group.hasAttribute && group.inventoryNumbers.find(pieces.inventoryNumber) != group.inventoryNumbers.end();
     }
 
     // Null when the table is to be searched step by step.
-    const TableIndex* Index()
+    const TableFacts* Facts()
     {
         if (!tried_) {
             tried_ = true;
             try {
-                index_.emplace(IndexTable(table_, attributeName_));
+                facts_.emplace(table_, attributeName_);
             } catch (const Exception&) {
                 // Not handled here: the step-by-step search raises it again where it belongs.
             }
         }
-        return index_ ? &*index_ : nullptr;
+        return facts_ ? &*facts_ : nullptr;
     }
 
 private:
     TTable& table_;
     const std::string& attributeName_;
     bool tried_ = false;
-    std::optional<TableIndex> index_;
+    std::optional<TableFacts> facts_;
     std::unordered_set<std::string> unosSeen_;             // the lines' UNO texts met once
     std::unordered_map<std::string, OwnGroup> ownGroups_;  // by the lines' UNO text, met again
 };
@@ -190,16 +196,17 @@ private:
 TableLineDecision FindConfirmingGroup(TTable& table, TableGroups& groups, const std::string& attributeName,
                                       const LinePieces& pieces, std::string& groupUno)
 {
-    const TableIndex* index = groups.Index();
-    if (!index) {
+    const TableFacts* facts = groups.Facts();
+    if (!facts) {
         const bool needsFixing = !OwnGroupConfirms(table, attributeName, pieces);
         // The whole table is walked also for a confirmed line, as the step by step repair does.
         const bool found = SecondPass(table, attributeName, pieces, needsFixing, groupUno);
         if (!needsFixing) return TableLineDecision::Confirmed;
         return found ? TableLineDecision::Fixed : TableLineDecision::Unconfirmed;
     }
-    if (groups.OwnGroupConfirms(pieces)) return TableLineDecision::Confirmed;
-    const std::string* uno = index->ConfirmingGroup(pieces.inventoryNumber);
+    const std::optional<bool> own = facts->OwnGroupConfirms(pieces.uno, pieces.inventoryNumber);
+    if (own ? *own : groups.OwnGroupConfirms(pieces)) return TableLineDecision::Confirmed;
+    const std::string* uno = facts->ConfirmingGroup(pieces.inventoryNumber);
     if (!uno) return TableLineDecision::Unconfirmed;
     groupUno = *uno;
     return TableLineDecision::Fixed;
@@ -213,8 +220,9 @@ TableLineDecision FixLine(TTable& table, TableGroups& groups, const std::string&
     std::string groupUno;
     const TableLineDecision decision = FindConfirmingGroup(table, groups, attributeName, pieces, groupUno);
     if (decision != TableLineDecision::Fixed) return decision;
-    line = pieces.head;
-    line.append(kSeparator).append(groupUno).append(kUnoEnd).append(pieces.tail).append(kFixedMark);
+    std::string fixed(pieces.head);
+    fixed.append(kSeparator).append(groupUno).append(kUnoEnd).append(pieces.tail).append(kFixedMark);
+    line = std::move(fixed);
     return decision;
 }
 

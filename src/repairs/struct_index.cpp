@@ -1,10 +1,8 @@
 #include "repairs/struct_index.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 #include "repairs/suffix_array.h"
 
@@ -14,20 +12,15 @@ namespace {
 constexpr char kLineEnd = '\r';
 // Positions and line numbers are 32-bit; a larger text is searched by scanning.
 constexpr size_t kMaxIndexedText = static_cast<size_t>(std::numeric_limits<int32_t>::max());
-constexpr size_t kPiece = 4;
-// About one bucket for every 32 bytes of text: real text holds far fewer
-// distinct pieces than places, so most pieces still get a bucket of their own,
-// while the table stays small enough to be mostly in the cache.
-constexpr int kMinPieceBits = 8;
-constexpr int kMaxPieceBits = 22;
+constexpr size_t kShortPiece = 4;
+constexpr size_t kLongPiece = 8;
 // Bytes one name may compare at the places of its rarest piece before the
 // pool below, and then the suffix array, answers it.
 constexpr size_t kTryBudget = 2048;
+// Bytes names of 4 to 7 bytes may be scanned for, in all, for every byte of the text.
+constexpr size_t kMidScanFactor = 8;
 // The text is cut into blocks of 2^kBlockBits bytes to find a position's line.
 constexpr int kBlockBits = 7;
-// A piece whose places carry a usable print is chosen over a rarer one unless
-// it lies in this many times as many places.
-constexpr size_t kPrintedCountFactor = 16;
 }  // namespace
 
 StructIndex::StructIndex(size_t sizeHint) { text_.reserve(sizeHint); }
@@ -43,9 +36,8 @@ void StructIndex::Build()
 {
     built_ = true;
     if (text_.empty() || text_.size() > kMaxIndexedText) return;
-    shortScanLeft_ = 2 * text_.size();
     tryPoolLeft_ = 4 * text_.size();
-    BuildPieceLists();
+    midScanLeft_ = kMidScanFactor * text_.size();
     BuildBlockLines();
 }
 
@@ -59,132 +51,17 @@ void StructIndex::BuildBlockLines()
     }
 }
 
-std::string_view StructIndex::LineText(size_t line) const
-{
-    const size_t end = line + 1 < lineStart_.size() ? lineStart_[line + 1] : text_.size();
-    return std::string_view(text_).substr(lineStart_[line], end - 1 - lineStart_[line]);
-}
-
-uint32_t StructIndex::PieceBucket(const char* piece) const
-{
-    uint32_t value;
-    std::memcpy(&value, piece, kPiece);
-    return (value * 0x9E3779B1u) >> (32 - pieceBits_);
-}
-
-uint32_t StructIndex::PrecedingPrint(size_t place) const
-{
-    // The four bytes before the piece; before the start of the text, zeros
-    // (no name can lie there at an offset of four or more anyway).
-    char bytes[kPiece] = {};
-    if (place >= kPiece) std::memcpy(bytes, text_.data() + place - kPiece, kPiece);
-    return PrintOfBytes(bytes);
-}
-
-uint32_t StructIndex::PrintOfBytes(const char* bytes) const
-{
-    if (printBits_ == 0) return 0;
-    uint32_t value;
-    std::memcpy(&value, bytes, kPiece);
-    return (value * 0x85EBCA77u) >> (32 - printBits_);
-}
-
-// Counts the pieces of each bucket, then lists where they lie; a piece never
-// spans a line end, as no name holds one. Each entry holds the place in its
-// low bits and, in the bits a place does not need, a print of the four bytes
-// before the piece: most places that cannot hold a name are passed over
-// without reading the text there.
-void StructIndex::BuildPieceLists()
-{
-    pieceBits_ = std::clamp(static_cast<int>(std::bit_width(text_.size() / 32)), kMinPieceBits, kMaxPieceBits);
-    placeBits_ = static_cast<int>(std::bit_width(text_.size()));
-    printBits_ = 32 - placeBits_;
-    const size_t buckets = size_t{1} << pieceBits_;
-    pieceStart_.assign(buckets + 1, 0);
-    for (size_t line = 0; line < lineStart_.size(); ++line) {
-        const std::string_view text = LineText(line);
-        for (size_t i = 0; i + kPiece <= text.size(); ++i) ++pieceStart_[PieceBucket(text.data() + i)];
-    }
-    // Each bucket's end; filled from the last place back, the ends move to the starts.
-    for (size_t b = 1; b < buckets; ++b) pieceStart_[b] += pieceStart_[b - 1];
-    pieceStart_[buckets] = pieceStart_[buckets - 1];
-    // Every entry is written below: no need to clear them first.
-    piecePlaces_ = std::make_unique_for_overwrite<uint32_t[]>(pieceStart_.back());
-    for (size_t line = lineStart_.size(); line-- > 0;) {
-        const std::string_view text = LineText(line);
-        const size_t start = lineStart_[line];
-        for (size_t i = text.size() < kPiece ? 0 : text.size() - kPiece + 1; i-- > 0;) {
-            const size_t place = start + i;
-            const uint64_t print = uint64_t{PrecedingPrint(place)} << placeBits_;
-            piecePlaces_[--pieceStart_[PieceBucket(text.data() + i)]] = static_cast<uint32_t>(place | print);
-        }
-    }
-}
-
-// Tries, in text order, each place where the name's rarest piece lies as the
-// place of that piece within the name: the first place that holds the whole
-// name is its first occurrence. A piece with four bytes of the name before it
-// is preferred unless it is much less rare (names differ mostly at their
-// ends, in a number), so that the prints of its places sort most of them out.
-StructIndex::PieceAnswer StructIndex::FirstOccurrenceByPieces(std::string_view name, size_t allowance,
-                                                              size_t& position, size_t& tried) const
-{
-    auto count = [&](uint32_t bucket) { return pieceStart_[bucket + 1] - pieceStart_[bucket]; };
-    size_t offset = 0;
-    uint32_t rarest = PieceBucket(name.data());
-    size_t printedOffset = 0;
-    uint32_t printedRarest = 0;
-    for (size_t i = 1; i + kPiece <= name.size(); ++i) {
-        const uint32_t bucket = PieceBucket(name.data() + i);
-        if (count(bucket) < count(rarest)) {
-            rarest = bucket;
-            offset = i;
-        }
-        if (i >= kPiece && (printedOffset == 0 || count(bucket) < count(printedRarest))) {
-            printedRarest = bucket;
-            printedOffset = i;
-        }
-    }
-    const bool printed = printedOffset != 0 && printBits_ > 0 &&
-                         count(printedRarest) <= kPrintedCountFactor * size_t{count(rarest)};
-    if (printed) {
-        rarest = printedRarest;
-        offset = printedOffset;
-    }
-    const uint32_t placeMask = placeBits_ >= 32 ? ~0u : (1u << placeBits_) - 1;
-    const uint32_t wanted = printed ? PrintOfBytes(name.data() + offset - kPiece) : 0;
-    tried = 0;
-    for (uint32_t k = pieceStart_[rarest]; k < pieceStart_[rarest + 1]; ++k) {
-        const uint32_t entry = piecePlaces_[k];
-        // Each place passed over costs a little, each comparison its length.
-        ++tried;
-        if (printed && (entry >> placeBits_) != wanted) {
-            if (tried > allowance) return PieceAnswer::kTooCostly;
-            continue;
-        }
-        const size_t piece = entry & placeMask;
-        if (piece < offset || piece - offset + name.size() > text_.size()) continue;
-        tried += name.size();
-        if (tried > allowance) return PieceAnswer::kTooCostly;
-        if (std::memcmp(text_.data() + piece - offset, name.data(), name.size()) == 0) {
-            position = piece - offset;
-            return PieceAnswer::kFound;
-        }
-    }
-    return PieceAnswer::kAbsent;
-}
-
 std::optional<size_t> StructIndex::FirstOccurrenceOfShortName(std::string_view name)
 {
-    const size_t reach = std::min(text_.size(), shortScanLeft_);
-    const size_t position = std::string_view(text_).substr(0, reach).find(name);
-    if (position != std::string_view::npos) {
-        shortScanLeft_ -= std::min(shortScanLeft_, position + name.size());
-        return position;
-    }
-    shortScanLeft_ -= reach;
-    if (reach == text_.size()) return std::nullopt;
-    return FirstOccurrence(name);
+    if (!shortNames_) shortNames_.emplace(text_);
+    return shortNames_->FirstOccurrence(name);
+}
+
+const PieceLists& StructIndex::ListsFor(std::string_view name)
+{
+    std::optional<PieceLists>& lists = name.size() >= kLongPiece ? pieces8_ : pieces4_;
+    if (!lists) lists.emplace(name.size() >= kLongPiece ? kLongPiece : kShortPiece, text_, lineStart_);
+    return *lists;
 }
 
 void StructIndex::BuildSuffixArray()
@@ -237,7 +114,7 @@ std::optional<size_t> StructIndex::FirstLineContaining(std::string_view name)
     std::optional<size_t> position;
     if (text_.size() > kMaxIndexedText) {
         position = FirstOccurrenceByScan(name);
-    } else if (name.size() < kPiece) {
+    } else if (name.size() < kShortPiece) {
         position = FirstOccurrenceOfShortName(name);
     } else {
         return FirstLineOfLongName(name);
@@ -248,23 +125,35 @@ std::optional<size_t> StructIndex::FirstLineContaining(std::string_view name)
 
 std::optional<size_t> StructIndex::FirstLineOfLongName(std::string_view name)
 {
-    if (!costlyAnswers_.empty()) {
-        const auto known = costlyAnswers_.find(name);
-        if (known != costlyAnswers_.end()) return known->second;
+    auto& known = name.size() < kLongPiece ? midAnswers_ : costlyAnswers_;
+    if (!known.empty()) {
+        const auto answer = known.find(name);
+        if (answer != known.end()) return answer->second;
+    }
+    if (name.size() < kLongPiece && !pieces4_) {
+        // Few names are that short, and they recur: a scan finds most of them
+        // cheaply, within a bound; the lists are made once the scans are spent.
+        const size_t reach = std::min(text_.size(), midScanLeft_);
+        const size_t found = std::string_view(text_).substr(0, reach).find(name);
+        midScanLeft_ -= std::min(midScanLeft_, found == std::string_view::npos ? reach : found + name.size());
+        if (found != std::string_view::npos || reach == text_.size()) {
+            const std::optional<size_t> result =
+                found == std::string_view::npos ? std::nullopt : std::optional<size_t>(LineOfPosition(found));
+            midAnswers_.emplace(name, result);
+            return result;
+        }
     }
     size_t position = 0;
     size_t tried = 0;
-    const PieceAnswer answer = FirstOccurrenceByPieces(name, kTryBudget + tryPoolLeft_, position, tried);
+    const PieceLists::Answer answer = ListsFor(name).FirstOccurrence(name, kTryBudget + tryPoolLeft_, position, tried);
     std::optional<size_t> result;
-    if (answer == PieceAnswer::kFound) result = LineOfPosition(position);
-    if (answer == PieceAnswer::kTooCostly) {
+    if (answer == PieceLists::Answer::kFound) result = LineOfPosition(position);
+    if (answer == PieceLists::Answer::kTooCostly) {
         const std::optional<size_t> position = FirstOccurrence(name);
         if (position) result = LineOfPosition(*position);
     }
-    if (tried > kTryBudget) {
-        tryPoolLeft_ -= std::min(tryPoolLeft_, tried - kTryBudget);
-        costlyAnswers_.emplace(name, result);
-    }
+    if (tried > kTryBudget) tryPoolLeft_ -= std::min(tryPoolLeft_, tried - kTryBudget);
+    if (tried > kTryBudget || name.size() < kLongPiece) known.emplace(name, result);
     return result;
 }
 

@@ -3,26 +3,28 @@
 // first line (in file order) that contains a given name. The lines are joined
 // by CR, a byte no line holds, into one text.
 //
-// Most names are answered by a list, for every 4-byte piece of the text, of
-// the places where it lies, in text order: an occurrence of the name holds
-// each of its pieces, so the places of its rarest piece, tried in order, give
-// its first occurrence. A name shorter than a piece is looked for by a scan of
-// the text while the scans stay within twice its size. A name whose rarest
-// piece lies in many places that do not hold the name (beyond a budget of
-// its own and a pool shared by all names), and a short name once the scans
-// are spent, is answered by a suffix array of the text with a range minimum over
-// the suffix positions, built on first need.
+// A name of 1 to 3 bytes is answered from the first place of every string
+// that short, taken in one pass. Longer names are answered by lists, for
+// every piece of the text, of the places where it lies (see PieceLists):
+// 8-byte pieces for names of 8 bytes or more, so that a name's rarest piece
+// stays rare however large the text, and 4-byte pieces for the names between.
+// Each is made at the first name that needs it; the names between are first
+// scanned for, within a bound, as they are few and mostly found early. A name whose rarest piece
+// lies in many places that do not hold the name (beyond a budget of its own
+// and a pool shared by all names) is answered by a suffix array of the text
+// with a range minimum over the suffix positions, built on first need.
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "repairs/piece_lists.h"
 #include "repairs/range_min_index.h"
+#include "repairs/short_names.h"
 
 namespace tarvel {
 
@@ -47,17 +49,9 @@ public:
     bool SuffixArrayBuilt() const { return suffixArrayBuilt_; }
 
 private:
-    enum class PieceAnswer { kFound, kAbsent, kTooCostly };
-
-    void BuildPieceLists();
-    PieceAnswer FirstOccurrenceByPieces(std::string_view name, size_t allowance, size_t& position,
-                                        size_t& tried) const;
+    const PieceLists& ListsFor(std::string_view name);
     std::optional<size_t> FirstLineOfLongName(std::string_view name);
     std::optional<size_t> FirstOccurrenceOfShortName(std::string_view name);
-    uint32_t PieceBucket(const char* piece) const;
-    uint32_t PrintOfBytes(const char* bytes) const;
-    uint32_t PrecedingPrint(size_t place) const;
-    std::string_view LineText(size_t line) const;
 
     void BuildSuffixArray();
     std::optional<size_t> FirstOccurrence(std::string_view name);
@@ -71,30 +65,25 @@ private:
     std::vector<uint32_t> blockLine_;  // by block of the text: the line it starts in
     bool built_ = false;
 
-    // pieceStart_[b] .. pieceStart_[b + 1]: the range of piecePlaces_ that
-    // lists, in text order, where the pieces of bucket b start. An entry is
-    // the place (placeBits_ low bits) and above it a print of the four bytes
-    // before the piece (printBits_ bits, whatever a place leaves free).
-    int pieceBits_ = 0;
-    int placeBits_ = 0;
-    int printBits_ = 0;
-    std::vector<uint32_t> pieceStart_;
-    std::unique_ptr<uint32_t[]> piecePlaces_;
+    std::optional<ShortNames> shortNames_;
+    std::optional<PieceLists> pieces4_;  // for names of 4 to 7 bytes
+    std::optional<PieceLists> pieces8_;  // for longer ones
 
-    // Bytes that short names may still be looked for by a plain scan of the
-    // text (a scan finds an early occurrence cheaply; the total is bounded).
-    size_t shortScanLeft_ = 0;
-
+    // Bytes that names of 4 to 7 bytes may still be scanned for before their lists are made.
+    size_t midScanLeft_ = 0;
     // Bytes that names may compare beyond their own budget (a name whose
     // first occurrence comes after many places of its rarest piece).
     size_t tryPoolLeft_ = 0;
-    // The answers of names that cost more than their own budget (such names
-    // tend to recur: an item's type and make without a number).
+    // The answers of all names of 4 to 7 bytes, and of longer names that cost
+    // more than their own budget (such names tend to recur: a room, a
+    // department, an item's make without a number).
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
     };
-    std::unordered_map<std::string, std::optional<size_t>, NameHash, std::equal_to<>> costlyAnswers_;
+    using Answers = std::unordered_map<std::string, std::optional<size_t>, NameHash, std::equal_to<>>;
+    Answers midAnswers_;
+    Answers costlyAnswers_;
 
     bool suffixArrayBuilt_ = false;
     std::vector<int32_t> suffixes_;   // the suffix array of text_

@@ -310,6 +310,47 @@ TEST(Differential, RebuildStructMatchesTheStepByStepRepair)
     }
 }
 
+// Outlines of the inventory's own shape, larger than the random cases: items
+// whose makes and numbers recur in many lines (every 4-byte piece of a name
+// lies in hundreds of places, as at millions of lines), rooms and
+// departments of 4 to 7 bytes, and short everyday names ("ПК", "ТВ", "АТС")
+// that the old outline lacks.
+TEST(Differential, RebuildStructMatchesOnInventoryShapedOutlines)
+{
+    struct Shape {
+        const char* what;
+        int lines;
+        int shortEvery;  // every n-th item gets a short name absent from the outline (0: none)
+    };
+    TempDir dir;
+    const std::string image = dir / "image";
+    const std::string oldStruct = dir / "struct.old";
+    const std::string output = dir / "struct.new";
+    const std::vector<std::string> shortNames = {"\xCF\xCA", "\xD2\xC2", "\xC0\xD2\xD1"};
+    for (const Shape& shape : {Shape{"recurring makes and numbers", 3000, 0}, Shape{"short absent names", 3000, 7}}) {
+        std::mt19937 random(77);
+        std::string imageBytes;
+        std::string outlineBytes;
+        for (int i = 0; i < shape.lines; ++i) {
+            const int type = i % 40 == 0 ? 1 : i % 9 == 0 ? 2 : 3 + static_cast<int>(random() % 2);
+            std::string name = type == 1   ? "\xD6\xE5\xF5 " + std::to_string(random() % 30)      // Цех N
+                               : type == 2 ? "\xC7\xE0\xEB " + std::to_string(100 + random() % 40)  // Зал NNN
+                                           : "Monitor Samsung A" + std::to_string(random() % 20) + " \xB9" +
+                                                 std::to_string(1000 + random() % 900);
+            const bool absent = shape.shortEvery && i % shape.shortEvery == 0;
+            if (absent) name = shortNames[random() % shortNames.size()];
+            imageBytes += std::to_string(type) + " ; 0000000" + std::to_string(10000 + i) + " ; " + name + "\r\n";
+            if (!absent && random() % 10 != 0) outlineBytes += std::string(random() % 4, '\t') + name + "\r\n";
+        }
+        WriteBytes(image, imageBytes);
+        WriteBytes(oldStruct, outlineBytes);
+        const Outcome expected = RunWith({}, [&](const LineHook& hook, std::string&) { reference::RebuildStruct(image, oldStruct, hook); }, output);
+        const Outcome actual = RunWith({}, [&](const LineHook& hook, std::string&) { RebuildStruct(image, oldStruct, hook); }, output);
+        EXPECT_TRUE(expected.error.empty()) << shape.what << ": " << expected.error;
+        EXPECT_EQ(actual, expected) << shape.what;
+    }
+}
+
 // The UNOs and texts a fixture table holds, to build lines that find them.
 struct TableValues {
     std::vector<std::string> unos = {"000000000000"};

@@ -143,13 +143,21 @@ TEST(StructIndex, CostlyNamesFallBackToTheSuffixArray)
     EXPECT_TRUE(index.SuffixArrayBuilt());
     EXPECT_EQ(index.LeadingTabs(2000), 2);
 
-    // Short names absent from the text use up the scans; those after them go
-    // to the suffix array.
-    StructIndex fresh = IndexOf(lines);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(fresh.FirstLineContaining("q" + std::to_string(i)), std::nullopt);
-    for (const std::string name : {"zz", "Q", "z", "\tb", "g!", "ef"})
-        EXPECT_EQ(fresh.FirstLineContaining(name), FirstLineByRule(lines, name)) << name;
-    EXPECT_TRUE(fresh.SuffixArrayBuilt());
+}
+
+// Names of 1 to 3 bytes, many of them absent ("ПК", "ТВ", "АТС" where the old
+// outline lacks them), cost a look-up each: no scan of the text, no suffix array.
+TEST(StructIndex, ShortNamesAreLookedUp)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) lines.push_back("\t\tMonitor " + std::to_string(i) + (i == 2500 ? " zz" : ""));
+    lines.push_back("\tQ");
+    StructIndex index = IndexOf(lines);
+    for (int round = 0; round < 200; ++round)
+        for (const std::string name : {"\xCF\xCA", "\xD2\xC2", "\xC0\xD2\xD1", "zz", "Q", "z", "\tM", "r 1", "9", "\t",
+                                       "Mo", "999", "\tQ", "Q\r", "\r"})
+            ASSERT_EQ(index.FirstLineContaining(name), FirstLineByRule(lines, name)) << name;
+    EXPECT_FALSE(index.SuffixArrayBuilt());
 }
 
 TEST(StructIndex, RealisticNamesNeedNoSuffixArray)

@@ -198,6 +198,29 @@ TEST_F(DamagedTable, IndexClaimingMoreKeysThanRecordsIsReported)
     EXPECT_NE(message.find("more keys than the table has records"), std::string::npos) << message;
 }
 
+// The inventory program may write the table while it is open here: a table
+// shortened after its opening gives an error at the first record read past
+// its new end, from the walk, a search or the repair, never a crash.
+TEST_F(DamagedTable, TableShortenedWhileOpenGivesAnError)
+{
+    const std::string dbf = dir_ / "other.dbf";
+    const uint64_t header = Get32(dbf_, 8) & 0xFFFF;
+    for (const uint64_t length : {uint64_t{0}, header, header + 1, uint64_t{dbf_.size() / 2}, uint64_t{dbf_.size() - 2}}) {
+        WriteBytes(dbf, dbf_);
+        WriteBytes(dir_ / "other.mdx", mdx_);
+        TTable t;
+        t.SetTableName(dbf);
+        t.Open();
+        fs::resize_file(dbf, length);
+        try {
+            for (t.First(); !t.Eof(); t.Next()) t.FieldByName("TEXT").AsString();
+            ADD_FAILURE() << "shortened to " << length << ": the walk went through";
+        } catch (const EDBEngineError& e) {
+            EXPECT_NE(std::string(e.what()).find("another program shortened it"), std::string::npos) << e.what();
+        }
+    }
+}
+
 // An index whose keys are not its records' UNO: the index of another table
 // copied beside this one, or a table changed without its index. Refused at
 // open, naming the index, before any search could lead to another item's record.

@@ -4,8 +4,11 @@
 
 #include "repairs/table_index.h"
 
+#include "repairs/key_table.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -39,22 +42,31 @@ std::optional<std::string> FirstConfirmingByWalk(const std::vector<Record>& reco
     return std::nullopt;
 }
 
-TableIndex IndexOf(const std::vector<Record>& records, const std::string& attribute)
+// The index over a table's records, with its texts numbered as the repair numbers them.
+struct Indexed {
+    KeyTable unos;
+    KeyTable numbers;
+    TableIndex index{0};
+};
+
+std::unique_ptr<Indexed> IndexOf(const std::vector<Record>& records, const std::string& attribute)
 {
-    TableIndex index;
+    auto indexed = std::make_unique<Indexed>();
+    indexed->index = TableIndex(indexed->unos.Add(""));
     for (const Record& r : records) {
         const bool main = r.group == "Main";
-        index.AddRecord(r.uno, main && r.name == attribute,
-                        main && r.name == "aInumber" ? std::optional<std::string_view>(r.text) : std::nullopt);
+        indexed->index.AddRecord(indexed->unos.Add(r.uno), main && r.name == attribute,
+                                 main && r.name == "aInumber" ? indexed->numbers.Add(r.text) : TableIndex::kNone);
     }
-    index.Finish();
-    return index;
+    indexed->index.Finish();
+    return indexed;
 }
 
-std::optional<std::string> Confirming(const TableIndex& index, const std::string& number)
+std::optional<std::string> Confirming(const std::unique_ptr<Indexed>& indexed, const std::string& number)
 {
-    const std::string* uno = index.ConfirmingGroup(number);
-    return uno ? std::optional<std::string>(*uno) : std::nullopt;
+    const std::optional<uint32_t> id = indexed->numbers.Find(number);
+    const uint32_t uno = id ? indexed->index.ConfirmingGroup(*id) : TableIndex::kNone;
+    return uno == TableIndex::kNone ? std::nullopt : std::optional<std::string>(indexed->unos.KeyOf(uno));
 }
 
 TEST(TableIndex, WorkedExampleAndItsEdges)
@@ -72,7 +84,7 @@ TEST(TableIndex, WorkedExampleAndItsEdges)
         {"101", "Main", "aInumber", "900"},     // the same UNO again, a group of its own
         {"101", "Main", "aModel", "P-3"},       // completed by the last record
     };
-    const TableIndex index = IndexOf(records, "aModel");
+    const auto index = IndexOf(records, "aModel");
     for (const std::string number : {"1", "555", "777", "900", "123", ""})
         EXPECT_EQ(Confirming(index, number), FirstConfirmingByWalk(records, "aModel", number)) << number;
     EXPECT_EQ(Confirming(index, "777"), "102");
@@ -94,7 +106,7 @@ TEST(TableIndex, AgreesWithTheWalkOnRandomTables)
             r = {unos[random() % unos.size()], groups[random() % groups.size()], names[random() % names.size()],
                  texts[random() % texts.size()]};
         for (const std::string attribute : {"aModel", "aRoom", "aInumber"}) {
-            const TableIndex index = IndexOf(records, attribute);
+            const auto index = IndexOf(records, attribute);
             for (const std::string& number : texts) {
                 const auto expected = FirstConfirmingByWalk(records, attribute, number);
                 found += expected.has_value();
