@@ -159,6 +159,7 @@ sys::Handle LineFile::CreateTemporary()
             throw EInOutError(sys::IsLockConflict(err) ? kSharingViolation : sys::InOutCode(err));
         }
         temporaryName_ = std::move(candidate);
+        writtenOut_ = writtenBack_ = 0;
         return fd;
     }
     throw EInOutError(sys::InOutCode(sys::AlreadyExistsFailure()));
