@@ -11,8 +11,6 @@
 
 namespace tarvel::cli {
 
-const char* const kCheckCommand = "check";
-
 void AddCheck(CLI::App& app, int& status)
 {
     struct Options {

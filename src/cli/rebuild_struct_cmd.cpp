@@ -9,8 +9,6 @@
 
 namespace tarvel::cli {
 
-const char* const kRebuildStructCommand = "rebuild-struct";
-
 void AddRebuildStruct(CLI::App& app, int& status)
 {
     struct Names {

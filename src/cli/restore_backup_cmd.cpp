@@ -9,8 +9,6 @@
 
 namespace tarvel::cli {
 
-const char* const kRestoreBackupCommand = "restore-backup";
-
 void AddRestoreBackup(CLI::App& app, int& status)
 {
     struct Names {

@@ -30,8 +30,6 @@ std::string FieldListHelp()
 
 }  // namespace
 
-const char* const kRestoreTableCommand = "restore-table";
-
 void AddRestoreTable(CLI::App& app, int& status)
 {
     struct Names {
