@@ -112,6 +112,6 @@ void TLabel::SetAlignment(TAlignment alignment)
 }
 
 // Labels stand on the button face already, the window's own colour.
-void TLabel::SetButtonFaceBackground() {}
+void TLabel::SetButtonFaceBackground() { Native().buttonFace = true; }
 
 }  // namespace tarvel

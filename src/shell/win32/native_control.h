@@ -43,6 +43,7 @@ public:
 
     HFONT font = nullptr;
     COLORREF textColour = 0;
+    bool buttonFace = true;  // background in the button-face colour, not the window colour
     // What the control was given in design terms, to lay it out again when
     // the window moves to a screen of another pixel density.
     TRect design{};
