@@ -1,12 +1,14 @@
 # make run   - set up, build and start the window
 # make test  - set up, build and run every test (the core also under ASan/UBSan,
 #              the Windows edition under Wine)
-# make windows - cross-build the Windows edition into build-windows/, with its
-#                installer and portable archive
+# make windows - cross-build the Windows edition into build-windows/ (64-bit)
+#                and build-windows-x86/ (32-bit), each with its installer and
+#                portable archive
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 WIN_BUILD  ?= build-windows
+WIN32_BUILD ?= build-windows-x86
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # The sanitizer build uses the other compiler, so that both check the code.
 ASAN_CXX   ?= clang++
@@ -26,7 +28,7 @@ setup:
 # The Linux build's CTest takes in the Windows build's tests (when built).
 configure: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) \
-	    -DTARVEL_WINDOWS_TESTS=$(abspath $(WIN_BUILD)) \
+	    -DTARVEL_WINDOWS_TESTS="$(abspath $(WIN_BUILD));$(abspath $(WIN32_BUILD))" \
 	    -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" >/dev/null
 
@@ -51,18 +53,25 @@ test-sanitize: setup
 # The window's pictures are drawn by a tool of the Linux build (it has Qt).
 # windows-build stops short of the packages: `make test` has its install
 # check make and try them in a scratch folder of its own.
+WIN_CONFIGURE = $(WERROR) -DCMAKE_BUILD_TYPE=Release \
+	    -DTARVEL_PICTURES_TOOL=$(abspath $(BUILD))/src/shell/tools/tarvel-export-icons
 windows-build: configure wine-start
 	cmake --build $(BUILD) -j $(JOBS) --target tarvel-export-icons
-	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-	    $(WERROR) -DTARVEL_PICTURES_TOOL=$(abspath $(BUILD))/src/shell/tools/tarvel-export-icons >/dev/null
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(WIN_CONFIGURE) >/dev/null
 	cmake --build $(WIN_BUILD) -j $(JOBS)
+	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake $(WIN_CONFIGURE) >/dev/null
+	cmake --build $(WIN32_BUILD) -j $(JOBS)
 
 windows: windows-build
-	cd $(WIN_BUILD) && { cpack >cpack.log 2>&1 || { cat cpack.log; exit 1; }; }
-	@cd $(WIN_BUILD) && ls tarvel-repair-*-win64-setup.exe tarvel-repair-*-win64.zip
+	for dir in $(WIN_BUILD) $(WIN32_BUILD); do \
+	    (cd $$dir && { cpack >cpack.log 2>&1 || { cat cpack.log; exit 1; }; }) || exit 1; \
+	done
+	@ls $(WIN_BUILD)/tarvel-repair-*-win64-setup.exe $(WIN_BUILD)/tarvel-repair-*-win64.zip \
+	    $(WIN32_BUILD)/tarvel-repair-*-win32-setup.exe $(WIN32_BUILD)/tarvel-repair-*-win32.zip
 
 wine-start:
 	@bash scripts/wine-start.sh $(WIN_BUILD)
+	@bash scripts/wine-start.sh $(WIN32_BUILD) win32
 
 # The sanitizer run comes first so that the full suite's summary ends the
 # output; it counts the Linux and the Windows tests (under Wine, whose
@@ -71,4 +80,4 @@ test: test-sanitize windows-build build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(WIN32_BUILD)

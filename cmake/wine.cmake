@@ -16,14 +16,14 @@ else()
 endif()
 set(TARVEL_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 # The environment of every Wine process of the build's tests; WINE names the
-# loader for the test scripts.
-set(TARVEL_WINE_ENV env WINEPREFIX=${TARVEL_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-    WINE=${TARVEL_WINE_LOADER})
+# loader for the test scripts. The 32-bit edition's prefix is a 32-bit Windows.
+set(TARVEL_WINE_ENV env WINEPREFIX=${TARVEL_WINEPREFIX} WINEARCH=${TARVEL_WINDOWS_EDITION}
+    WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINE=${TARVEL_WINE_LOADER})
 set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVEL_WINE_ENV} ${TARVEL_WINE_LOADER})
 
 # Any CTest run over this build folder (also one that takes it in from the
 # Linux build) starts the wineserver first, the same way.
 set(wine_start_file ${CMAKE_BINARY_DIR}/wine-start.cmake)
 file(WRITE ${wine_start_file}
-     "execute_process(COMMAND bash \"${CMAKE_SOURCE_DIR}/scripts/wine-start.sh\" \"${CMAKE_BINARY_DIR}\" OUTPUT_QUIET ERROR_QUIET)\n")
+     "execute_process(COMMAND bash \"${CMAKE_SOURCE_DIR}/scripts/wine-start.sh\" \"${CMAKE_BINARY_DIR}\" ${TARVEL_WINDOWS_EDITION} OUTPUT_QUIET ERROR_QUIET)\n")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${wine_start_file})

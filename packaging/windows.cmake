@@ -4,6 +4,10 @@
 #
 #   make windows  ->  build-windows/tarvel-repair-<version>-win64-setup.exe
 #                     build-windows/tarvel-repair-<version>-win64.zip
+#                     build-windows-x86/tarvel-repair-<version>-win32-setup.exe
+#                     build-windows-x86/tarvel-repair-<version>-win32.zip
+# Each edition has packages of its own: an installer holds exactly what its
+# archive holds, and the 32-bit one serves every Windows.
 
 # Programs, guide and sample data sit side by side in the install folder, as
 # Windows users expect, rather than in bin/ and share/.
@@ -70,7 +74,12 @@ function(tarvel_windows_packaging)
 
   # The MinGW-w64 run time (program start-up, winpthreads) is linked into
   # the programs: its licences go with them, as the tool chain states them.
-  set(mingw_notices /usr/share/doc/mingw-w64-x86-64-dev/copyright)
+  if(TARVEL_WINDOWS_EDITION STREQUAL "win64")
+    set(mingw_architecture x86-64)
+  else()
+    set(mingw_architecture i686)
+  endif()
+  set(mingw_notices /usr/share/doc/mingw-w64-${mingw_architecture}-dev/copyright)
   if(EXISTS ${mingw_notices})
     tarvel_windows_text_file(${mingw_notices} MINGW-W64-RUNTIME-NOTICES.txt)
     list(APPEND files MINGW-W64-RUNTIME-NOTICES.txt)
@@ -125,7 +134,13 @@ function(tarvel_windows_packaging)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_VENDOR "${TARVEL_WINDOWS_PUBLISHER}")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Repairs the data files of the Tarvel inventory program")
-  set(CPACK_PACKAGE_FILE_NAME tarvel-repair-${PROJECT_VERSION}-win64)
+  set(CPACK_PACKAGE_FILE_NAME tarvel-repair-${PROJECT_VERSION}-${TARVEL_WINDOWS_EDITION})
+  # Program Files and the registry view of the programs' architecture.
+  if(TARVEL_WINDOWS_EDITION STREQUAL "win64")
+    set(CPACK_TARVEL_PROGRAMS_64BIT ON)
+  else()
+    set(CPACK_TARVEL_PROGRAMS_64BIT OFF)
+  endif()
   set(CPACK_PACKAGE_INSTALL_DIRECTORY "${TARVEL_WINDOWS_FOLDER}")
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY tarvel-repair)
   set(CPACK_STRIP_FILES ON)

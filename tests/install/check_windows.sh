@@ -13,10 +13,11 @@
 #    installer puts in place, and its CLI runs from an unpacked copy.
 # Needs an X display for the window (run it under xvfb-run).
 #
-#   check_windows.sh BUILD_DIR SOURCE_DIR VERSION
+#   check_windows.sh BUILD_DIR SOURCE_DIR VERSION EDITION
+# EDITION is win64 or win32; the prefix is a Windows of that architecture.
 # WINE may name the Wine loader of the programs' architecture (default: wine).
 set -euo pipefail
-build=$1 source=$2 version=$3
+build=$1 source=$2 version=$3 edition=$4
 . "$(dirname "$0")/common.sh"
 
 wine=${WINE:-wine}
@@ -26,13 +27,13 @@ need xdotool cpack makensis unzip strings iconv localedef
 name="Ремонт данных Тарвела"
 guide_entry="Руководство пользователя"
 caption="$name v${version%.*}"
-package=tarvel-repair-$version-win64
+package=tarvel-repair-$version-$edition
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\tarvel-repair'
 listed=$build/packaged-files.txt
 [ -s "$listed" ] || fail "$listed is missing"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tarvel-windows.XXXXXX")
-export WINEPREFIX=$scratch/wine HOME=$scratch/home WINEDEBUG=-all WINEARCH=win64
+export WINEPREFIX=$scratch/wine HOME=$scratch/home WINEDEBUG=-all WINEARCH=$edition
 # No menu entries or Mono/Gecko prompts on the host from inside the test.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export LC_ALL=C.UTF-8
@@ -64,6 +65,8 @@ setup=$scratch/pkg/$package-setup.exe archive=$scratch/pkg/$package.zip
 
 run_wine wineboot -i || { show_log; fail "wineboot failed"; }
 WINE=$wine bash "$source/scripts/wine-fonts.sh" || fail "the Wine prefix's fonts could not be set"
+# A 32-bit Windows as the oldest PCs have it: Windows 7.
+[ "$edition" = win64 ] || run_wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f || fail "cannot make the prefix a Windows 7"
 wine_user=$(ls "$drive_c/users" | grep -v -x Public | head -n 1)
 [ -n "$wine_user" ] || fail "the Wine prefix has no user folder"
 
@@ -185,11 +188,12 @@ check_window() {
 }
 
 # registry_entry ROOT: the uninstall entry under HKLM or HKCU as text, empty
-# when there is none. The list of installed programs reads the registry's
-# 64-bit view, as a 32-bit reg.exe does only when told so.
+# when there is none, read in the registry view of the programs' architecture
+# (where the list of installed programs looks for them; a 32-bit reg.exe
+# reads the 64-bit view only when told so).
 registry_entry() {
     rm -f "$scratch/entry.reg"
-    run_wine reg export "$1\\$uninstall_key" 'Z:'"${scratch//\//\\}"'\entry.reg' /y /reg:64 || return 0
+    run_wine reg export "$1\\$uninstall_key" 'Z:'"${scratch//\//\\}"'\entry.reg' /y "/reg:${edition#win}" || return 0
     iconv -f UTF-16 -t UTF-8 "$scratch/entry.reg" | tr -d '\r'
 }
 
@@ -211,16 +215,34 @@ ru_RU.UTF-8|Установка программы «$name»
 en_US.UTF-8|$name Setup
 EOF
 
-# Install modes: the folder given with /D (with blanks and Cyrillic letters,
-# as in Russian user names), where the Start menu entry and the uninstall
+# The 64-bit edition's installer on a 32-bit Windows: it says which installer
+# serves there (its box answered by itself in silent mode) and ends with the
+# script's abort, exit code 2, having installed nothing.
+if [ "$edition" = win64 ]; then
+    (
+        export WINEPREFIX=$scratch/wine32 WINEARCH=win32
+        trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+        wine wineboot -i </dev/null >>"$log" 2>&1 || { show_log; fail "wineboot of a 32-bit prefix failed"; }
+        status=0
+        wine "$setup" /S /AllUsers </dev/null >>"$log" 2>&1 || status=$?
+        [ "$status" -eq 2 ] || { show_log; fail "on a 32-bit Windows the installer ended with $status, not 2"; }
+        [ ! -e "$WINEPREFIX/drive_c/Program Files/Tarvel Repair" ] || fail "on a 32-bit Windows the installer installed"
+    )
+    echo "the 64-bit edition's installer refuses a 32-bit Windows"
+fi
+
+# Install modes: the folder, given with /D (with blanks and Cyrillic letters,
+# as in Russian user names) or the mode's own (Program Files of the
+# programs' architecture), where the Start menu entry and the uninstall
 # entry belong, and a file of the user's left in the folder before the
 # uninstaller runs (it must stay, and so must the folder then).
 programs=$(grep -x 'tarvel-repair.exe' "$listed" || true)
-while IFS='|' read -r mode folder start_menu root other_root user_file; do
+while IFS='|' read -r mode how folder start_menu root other_root user_file; do
     dir=$(unix_path "$folder")
     # cmd's start passes the line as it stands (NSIS wants /D= last and
     # unquoted) and waits for the installer.
-    run_wine cmd /c "start /wait \"\" \"Z:${setup//\//\\}\" /S /$mode /D=$folder" ||
+    given=$([ "$how" = given ] && echo " /D=$folder" || true)
+    run_wine cmd /c "start /wait \"\" \"Z:${setup//\//\\}\" /S /$mode$given" ||
         { show_log; fail "$mode: the installer failed"; }
     [ -d "$dir" ] || fail "$mode: nothing installed in $folder"
     diff <(sorted_list; echo uninstall.exe) <(files_in "$dir" | LC_ALL=C sort) ||
@@ -269,8 +291,8 @@ while IFS='|' read -r mode folder start_menu root other_root user_file; do
     [ -z "$(registry_entry "$root")" ] || fail "$mode: the uninstall entry is still there"
     echo "$mode: installed, run and uninstalled in order"
 done <<'EOF'
-AllUsers|C:\Program Files\Tarvel Repair|ProgramData/Microsoft/Windows/Start Menu/Programs|HKLM|HKCU|
-CurrentUser|C:\users\Иван Петров\Мои программы\Tarvel Repair|users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs|HKCU|HKLM|мой список.txt
+AllUsers|default|C:\Program Files\Tarvel Repair|ProgramData/Microsoft/Windows/Start Menu/Programs|HKLM|HKCU|
+CurrentUser|given|C:\users\Иван Петров\Мои программы\Tarvel Repair|users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs|HKCU|HKLM|мой список.txt
 EOF
 
 # The portable copy runs where it was unpacked.

@@ -83,18 +83,20 @@ TEST_F(Win32WindowTest, PicturesInTheResources)
     }
 }
 
+// Notes the first resource name it is given and stops the listing (a
+// function of its own: on x86 a callback has the system's calling convention).
+BOOL CALLBACK NoteFirstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found)
+{
+    *reinterpret_cast<std::wstring*>(found) = IS_INTRESOURCE(name) ? L"#" : name;
+    return FALSE;
+}
+
 // Explorer, the Start menu and the list of installed programs show the first
 // icon of the program file: it must be the program icon.
 TEST_F(Win32WindowTest, ProgramIconIsTheFilesFirstIcon)
 {
     std::wstring first;
-    EnumResourceNamesW(
-        nullptr, RT_GROUP_ICON,
-        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
-            *reinterpret_cast<std::wstring*>(found) = IS_INTRESOURCE(name) ? L"#" : name;
-            return FALSE;
-        },
-        reinterpret_cast<LONG_PTR>(&first));
+    EnumResourceNamesW(nullptr, RT_GROUP_ICON, NoteFirstName, reinterpret_cast<LONG_PTR>(&first));
     EXPECT_EQ(Utf8(first.c_str()), "MAINICON");
 }
 
