@@ -187,13 +187,13 @@ check_window() {
     end_wine "$pid"
 }
 
-# registry_entry ROOT: the uninstall entry under HKLM or HKCU as text, empty
-# when there is none, read in the registry view of the programs' architecture
-# (where the list of installed programs looks for them; a 32-bit reg.exe
-# reads the 64-bit view only when told so).
+# registry_entry ROOT [VIEW]: the uninstall entry under HKLM or HKCU as text,
+# empty when there is none, read in the registry view VIEW (32 or 64; by
+# default the programs' architecture, where the list of installed programs
+# looks for them; a 32-bit reg.exe reads the 64-bit view only when told so).
 registry_entry() {
     rm -f "$scratch/entry.reg"
-    run_wine reg export "$1\\$uninstall_key" 'Z:'"${scratch//\//\\}"'\entry.reg' /y "/reg:${edition#win}" || return 0
+    run_wine reg export "$1\\$uninstall_key" 'Z:'"${scratch//\//\\}"'\entry.reg' /y "/reg:${2:-${edition#win}}" || return 0
     iconv -f UTF-16 -t UTF-8 "$scratch/entry.reg" | tr -d '\r'
 }
 
@@ -215,9 +215,9 @@ ru_RU.UTF-8|Установка программы «$name»
 en_US.UTF-8|$name Setup
 EOF
 
-# The 64-bit edition's installer on a 32-bit Windows: it says which installer
-# serves there (its box answered by itself in silent mode) and ends with the
-# script's abort, exit code 2, having installed nothing.
+# The other architecture. The 64-bit edition's installer on a 32-bit Windows
+# says which installer serves there (its box answered by itself in silent
+# mode) and ends with the script's abort, exit code 2, having installed nothing.
 if [ "$edition" = win64 ]; then
     (
         export WINEPREFIX=$scratch/wine32 WINEARCH=win32
@@ -229,6 +229,24 @@ if [ "$edition" = win64 ]; then
         [ ! -e "$WINEPREFIX/drive_c/Program Files/Tarvel Repair" ] || fail "on a 32-bit Windows the installer installed"
     )
     echo "the 64-bit edition's installer refuses a 32-bit Windows"
+else
+    # The 32-bit edition on a 64-bit Windows: in the folder and the registry
+    # view for 32-bit programs, and the uninstaller finds it there.
+    (
+        export WINEPREFIX=$scratch/wine64 WINEARCH=win64
+        trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+        run_wine wineboot -i || { show_log; fail "wineboot of a 64-bit prefix failed"; }
+        x86=$WINEPREFIX/drive_c/Program\ Files\ \(x86\)/Tarvel\ Repair
+        run_wine "$setup" /S /AllUsers || { show_log; fail "on a 64-bit Windows the installer failed"; }
+        [ -f "$x86/tarvel-repair-cli.exe" ] || fail "on a 64-bit Windows the programs are not in Program Files (x86)"
+        [ ! -e "$WINEPREFIX/drive_c/Program Files/Tarvel Repair" ] || fail "on a 64-bit Windows the 32-bit programs went to Program Files"
+        grep -qxF "\"DisplayName\"=\"$name\"" <<<"$(registry_entry HKLM 32)" || fail "on a 64-bit Windows no entry in the 32-bit view"
+        [ -z "$(registry_entry HKLM 64)" ] || fail "on a 64-bit Windows an entry in the 64-bit view"
+        run_wine "$x86/uninstall.exe" /S || { show_log; fail "on a 64-bit Windows the uninstaller failed"; }
+        wineserver -w
+        [ ! -e "$x86" ] && [ -z "$(registry_entry HKLM 32)" ] || fail "on a 64-bit Windows the uninstaller left the folder or the entry"
+    )
+    echo "the 32-bit edition installs as a 32-bit program on a 64-bit Windows"
 fi
 
 # Install modes: the folder, given with /D (with blanks and Cyrillic letters,
