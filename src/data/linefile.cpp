@@ -257,6 +257,7 @@ sys::Handle LineFile::CreateTemporary()
             throw EInOutError(sys::IsLockConflict(err) ? kSharingViolation : sys::InOutCode(err));
         }
         temporaryName_ = std::move(candidate);
+        writtenOut_ = writtenBack_ = 0;
         return fd;
     }
     throw EInOutError(sys::InOutCode(sys::AlreadyExistsFailure()));
@@ -412,6 +413,14 @@ void LineFile::FlushBuffer()
         written += static_cast<size_t>(count);
     }
     pos_ = 0;
+    writtenOut_ += written;
+    // A result goes to the disk as it is written, so that the flush at its
+    // end has little left to wait for.
+    if (!temporaryName_.empty() && writtenOut_ - writtenBack_ >= kWriteBackStep) {
+        sys::SystemCalls().StartWriteBack(fd_, static_cast<sys::Offset>(writtenBack_),
+                                          static_cast<sys::Offset>(writtenOut_ - writtenBack_));
+        writtenBack_ = writtenOut_;
+    }
 }
 
 void LineFile::Release() noexcept

@@ -93,6 +93,10 @@ private:
     bool nameTaken_ = false;  // writing: the name, with nothing behind it, is known as taken
     uint32_t finalRights_ = 0;  // writing: the permission bits the result gets just before its rename
     std::string temporaryName_;
+    // writing a result: bytes written out, and how many of them the disk was asked to take
+    static constexpr uint64_t kWriteBackStep = uint64_t{8} << 20;
+    uint64_t writtenOut_ = 0;
+    uint64_t writtenBack_ = 0;
     std::optional<sys::FileId> identity_;
     bool standardStream_ = false;
     bool endMark_ = false;   // the system file yielded no more data

@@ -237,6 +237,18 @@ int Calls::FlushToDisk(Handle fd)
     return RetryInterrupted([&] { return ::fsync(fd); });
 }
 
+int Calls::StartWriteBack(Handle fd, Offset from, Offset count)
+{
+#ifdef __linux__
+    return RetryInterrupted([&] { return ::sync_file_range(fd, from, count, SYNC_FILE_RANGE_WRITE); });
+#else
+    (void)fd;
+    (void)from;
+    (void)count;
+    return 0;
+#endif
+}
+
 int Calls::Rename(const char* from, const char* to, RenameMode mode)
 {
     if (mode == RenameMode::Replace) return ::rename(from, to);

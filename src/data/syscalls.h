@@ -142,6 +142,10 @@ public:
     // Waits until what was written to the file is on the disk (fsync;
     // FlushFileBuffers on Windows).
     virtual int FlushToDisk(Handle fd);
+    // Starts putting on the disk what was written to [from, from + count) of
+    // the file, without waiting for it (sync_file_range on Linux; nothing
+    // elsewhere). Only a hint: FlushToDisk still tells whether all got there.
+    virtual int StartWriteBack(Handle fd, Offset from, Offset count);
     // Gives the file `from` the name `to` in one step: whoever opens `to` finds
     // either the old file or the new one. NoReplace fails (IsAlreadyExists)
     // when `to` exists; Replace puts the new file in the place of the old one

@@ -265,6 +265,9 @@ int Calls::SetRights(Handle, uint32_t) { return 0; }
 
 uint32_t Calls::NewFileRights() { return 0; }
 
+// The system writes a file's data back on its own; nothing to start.
+int Calls::StartWriteBack(Handle, Offset, Offset) { return 0; }
+
 int Calls::FlushToDisk(Handle file)
 {
     if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, -1);

@@ -23,7 +23,10 @@ constexpr size_t kMidScanFactor = 8;
 constexpr int kBlockBits = 7;
 }  // namespace
 
-StructIndex::StructIndex(size_t sizeHint) { text_.reserve(sizeHint); }
+StructIndex::StructIndex(size_t sizeHint, size_t longPiecesFrom) : longPiecesFrom_(longPiecesFrom)
+{
+    text_.reserve(sizeHint);
+}
 
 void StructIndex::AddLine(std::string_view line)
 {
@@ -59,8 +62,9 @@ std::optional<size_t> StructIndex::FirstOccurrenceOfShortName(std::string_view n
 
 const PieceLists& StructIndex::ListsFor(std::string_view name)
 {
-    std::optional<PieceLists>& lists = name.size() >= kLongPiece ? pieces8_ : pieces4_;
-    if (!lists) lists.emplace(name.size() >= kLongPiece ? kLongPiece : kShortPiece, text_, lineStart_);
+    const bool long8 = name.size() >= kLongPiece && UsesLongPieces();
+    std::optional<PieceLists>& lists = long8 ? pieces8_ : pieces4_;
+    if (!lists) lists.emplace(long8 ? kLongPiece : kShortPiece, text_, lineStart_);
     return *lists;
 }
 
@@ -130,7 +134,7 @@ std::optional<size_t> StructIndex::FirstLineOfLongName(std::string_view name)
         const auto answer = known.find(name);
         if (answer != known.end()) return answer->second;
     }
-    if (name.size() < kLongPiece && !pieces4_) {
+    if (name.size() < kLongPiece && !pieces4_ && UsesLongPieces()) {
         // Few names are that short, and they recur: a scan finds most of them
         // cheaply, within a bound; the lists are made once the scans are spent.
         const size_t reach = std::min(text_.size(), midScanLeft_);

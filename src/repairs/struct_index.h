@@ -5,11 +5,13 @@
 //
 // A name of 1 to 3 bytes is answered from the first place of every string
 // that short, taken in one pass. Longer names are answered by lists, for
-// every piece of the text, of the places where it lies (see PieceLists):
-// 8-byte pieces for names of 8 bytes or more, so that a name's rarest piece
-// stays rare however large the text, and 4-byte pieces for the names between.
-// Each is made at the first name that needs it; the names between are first
-// scanned for, within a bound, as they are few and mostly found early. A name whose rarest piece
+// every piece of the text, of the places where it lies (see PieceLists): in
+// a large text, 8-byte pieces for names of 8 bytes or more, so that a name's
+// rarest piece stays rare however large the text, and 4-byte pieces for the
+// names between; in a small one, 4-byte pieces for all.
+// Each is made at the first name that needs it; in a large text the names
+// between are first scanned for, within a bound, as they are few and mostly
+// found early. A name whose rarest piece
 // lies in many places that do not hold the name (beyond a budget of its own
 // and a pool shared by all names) is answered by a suffix array of the text
 // with a range minimum over the suffix positions, built on first need.
@@ -30,8 +32,14 @@ namespace tarvel {
 
 class StructIndex {
 public:
-    // sizeHint: the expected bytes of all lines (space is reserved for them).
-    explicit StructIndex(size_t sizeHint = 0);
+    // A text up to this size is small enough that its 4-byte pieces stay rare
+    // and its lists mostly in the caches: one kind of lists serves all names.
+    static constexpr size_t kLongPiecesFrom = size_t{16} << 20;
+
+    // sizeHint: the expected bytes of all lines (space is reserved for them);
+    // longPiecesFrom: the text size from which names of 8 bytes or more are
+    // answered by 8-byte pieces (tests lower it).
+    explicit StructIndex(size_t sizeHint = 0, size_t longPiecesFrom = kLongPiecesFrom);
 
     void AddLine(std::string_view line);
     // Builds the index; no line may be added afterwards.
@@ -49,6 +57,7 @@ public:
     bool SuffixArrayBuilt() const { return suffixArrayBuilt_; }
 
 private:
+    bool UsesLongPieces() const { return text_.size() >= longPiecesFrom_; }
     const PieceLists& ListsFor(std::string_view name);
     std::optional<size_t> FirstLineOfLongName(std::string_view name);
     std::optional<size_t> FirstOccurrenceOfShortName(std::string_view name);
@@ -60,6 +69,7 @@ private:
     size_t LineOfPosition(size_t position) const;
     int ComparePrefix(int32_t suffix, std::string_view name) const;
 
+    size_t longPiecesFrom_;
     std::string text_;                // the lines, each followed by CR
     std::vector<size_t> lineStart_;
     std::vector<uint32_t> blockLine_;  // by block of the text: the line it starts in

@@ -40,7 +40,7 @@ constexpr int kAccessRefused = EROFS;
 
 enum class Call {
     Open, Read, Write, Seek, Close, Stat, FileStat, ListFolder, AbsoluteName, Lock,
-    CreateNew, FlushToDisk, Rename, Remove, LookAtName, RightsOf, SetRights, Count
+    CreateNew, FlushToDisk, StartWriteBack, Rename, Remove, LookAtName, RightsOf, SetRights, Count
 };
 
 // The real calls, counted; a call can be made to fail with a code (errno;
@@ -126,6 +126,13 @@ public:
         return Next(Call::CreateNew) ? sys::kNoHandle : Calls::CreateNew(path);
     }
     int FlushToDisk(sys::Handle fd) override { return Next(Call::FlushToDisk) ? -1 : Calls::FlushToDisk(fd); }
+    int StartWriteBack(sys::Handle fd, sys::Offset from, sys::Offset count) override
+    {
+        writeBacks_.emplace_back(from, count);
+        return Next(Call::StartWriteBack) ? -1 : Calls::StartWriteBack(fd, from, count);
+    }
+    // The ranges StartWriteBack was asked for, in order.
+    const std::vector<std::pair<sys::Offset, sys::Offset>>& WriteBacks() const { return writeBacks_; }
     int Rename(const char* from, const char* to, sys::RenameMode mode) override
     {
         return Next(Call::Rename) ? -1 : Calls::Rename(from, to, mode);
@@ -149,6 +156,7 @@ public:
     }
 
 private:
+    std::vector<std::pair<sys::Offset, sys::Offset>> writeBacks_;
     struct Failure {
         int at = 0;  // the count at which the call fails; 0: never
         int err = 0;

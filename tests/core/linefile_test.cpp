@@ -195,6 +195,32 @@ TEST(LineFileWrite, WritesOutEachFullBlockInOneCallAndTheRestAtClose)
     EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path()).empty());
 }
 
+// A large result is handed to the disk every few MiB as it is written, each
+// range once and in order; that is a hint only: when the system refuses it,
+// the result still comes out whole.
+TEST(LineFileWrite, ALargeResultGoesToTheDiskAsItIsWritten)
+{
+    TempDir dir;
+    FaultyCalls calls;
+    calls.FailAt(Call::StartWriteBack, 1, testing::kIoFailure);
+    LineFile file;
+    file.Bind(dir / "out");
+    file.Create();
+    const std::string line(1022, 'x');  // 1 KiB with its CR LF
+    constexpr int kLines = 20 * 1024;
+    for (int i = 0; i < kLines; ++i) file.WriteLine(line);
+    file.Close();
+    EXPECT_EQ(SizeOnDisk(dir / "out"), static_cast<long>(kLines) * 1024);
+    ASSERT_GE(calls.WriteBacks().size(), 2u);
+    sys::Offset next = 0;
+    for (const auto& [from, count] : calls.WriteBacks()) {
+        EXPECT_EQ(from, next);
+        EXPECT_GE(count, sys::Offset{8} << 20);
+        next = from + count;
+    }
+    EXPECT_LE(next, sys::Offset{kLines} * 1024);
+}
+
 TEST(LineFileWrite, AnEarlierResultStaysUntilTheNewOneIsWhole)
 {
     TempDir dir;

@@ -22,18 +22,23 @@ std::optional<size_t> FirstLineByRule(const std::vector<std::string>& lines, con
     return std::nullopt;
 }
 
-StructIndex IndexOf(const std::vector<std::string>& lines)
+StructIndex IndexOf(const std::vector<std::string>& lines, size_t longPiecesFrom = StructIndex::kLongPiecesFrom)
 {
-    StructIndex index;
+    StructIndex index(0, longPiecesFrom);
     for (const auto& line : lines) index.AddLine(line);
     index.Build();
     return index;
 }
 
-TEST(StructIndex, FindsTheFirstLineHoldingTheName)
+// Each test runs with the lists of a small text (4-byte pieces for all
+// names) and with those of a large one (8-byte pieces for long names).
+class StructIndexPieces : public ::testing::TestWithParam<size_t> {};
+INSTANTIATE_TEST_SUITE_P(SmallAndLargeText, StructIndexPieces, ::testing::Values(StructIndex::kLongPiecesFrom, 0));
+
+TEST_P(StructIndexPieces, FindsTheFirstLineHoldingTheName)
 {
     const std::vector<std::string> lines = {"PC", "\t\tPC-2", "\tMonitor", "", "\t\t\t", "\tPrinter\nHP", "\t\tMonitor"};
-    StructIndex index = IndexOf(lines);
+    StructIndex index = IndexOf(lines, GetParam());
     struct Case {
         std::string name;
         std::optional<size_t> line;
@@ -56,7 +61,7 @@ TEST(StructIndex, FindsTheFirstLineHoldingTheName)
     EXPECT_EQ(index.LeadingTabs(3), 0);
 }
 
-TEST(StructIndex, AgreesWithTheRuleOnRandomLines)
+TEST_P(StructIndexPieces, AgreesWithTheRuleOnRandomLines)
 {
     std::mt19937 random(1812);
     const std::string alphabet = "\t\tab ;\xB9\xE0";
@@ -70,7 +75,7 @@ TEST(StructIndex, AgreesWithTheRuleOnRandomLines)
     for (int round = 0; round < 200; ++round) {
         std::vector<std::string> lines(1 + random() % 50);
         for (auto& line : lines) line = randomText(20);
-        StructIndex index = IndexOf(lines);
+        StructIndex index = IndexOf(lines, GetParam());
         for (int i = 0; i < 60; ++i) {
             std::string name = randomText(5);
             if (random() % 2) {
@@ -90,7 +95,7 @@ TEST(StructIndex, AgreesWithTheRuleOnRandomLines)
 // are sorted out by the bytes before it, so near misses (one byte changed
 // before or after the piece) and names at the very start or end of the text
 // must still get the rule's answer.
-TEST(StructIndex, AgreesWithTheRuleOnLongNamesNearMisses)
+TEST_P(StructIndexPieces, AgreesWithTheRuleOnLongNamesNearMisses)
 {
     std::mt19937 random(2026);
     const std::string alphabet = "aab\t";
@@ -105,7 +110,7 @@ TEST(StructIndex, AgreesWithTheRuleOnLongNamesNearMisses)
     for (int round = 0; round < 150; ++round) {
         std::vector<std::string> lines(1 + random() % 80);
         for (auto& line : lines) line = randomText(0, 40);
-        StructIndex index = IndexOf(lines);
+        StructIndex index = IndexOf(lines, GetParam());
         for (int i = 0; i < 80; ++i) {
             const std::string& line = lines[random() % lines.size()];
             std::string name = randomText(8, 24);
@@ -127,7 +132,7 @@ TEST(StructIndex, AgreesWithTheRuleOnLongNamesNearMisses)
 // Names answered past the piece lists: every piece of the name lies in
 // thousands of lines before the name's own line, and short names come beyond
 // the scans' budget; the suffix array must take over with the same answers.
-TEST(StructIndex, CostlyNamesFallBackToTheSuffixArray)
+TEST_P(StructIndexPieces, CostlyNamesFallBackToTheSuffixArray)
 {
     // x holds no 4 bytes twice; the old lines hold its head or its tail.
     std::string x;
@@ -136,7 +141,7 @@ TEST(StructIndex, CostlyNamesFallBackToTheSuffixArray)
     for (int i = 0; i < 2000; ++i) lines.push_back(i % 2 ? "\t" + x.substr(0, 60) : x.substr(40));
     for (const std::string& line : {"\t\t" + x, std::string("zz"), "\t" + x.substr(1, 80) + "!", std::string("Q")})
         lines.push_back(line);
-    StructIndex index = IndexOf(lines);
+    StructIndex index = IndexOf(lines, GetParam());
     for (size_t start = 0; start < 12; ++start)
         for (const std::string& name : {x.substr(start), x.substr(start, 70), x.substr(start, 80) + "!"})
             EXPECT_EQ(index.FirstLineContaining(name), FirstLineByRule(lines, name)) << name;
@@ -147,12 +152,12 @@ TEST(StructIndex, CostlyNamesFallBackToTheSuffixArray)
 
 // Names of 1 to 3 bytes, many of them absent ("ПК", "ТВ", "АТС" where the old
 // outline lacks them), cost a look-up each: no scan of the text, no suffix array.
-TEST(StructIndex, ShortNamesAreLookedUp)
+TEST_P(StructIndexPieces, ShortNamesAreLookedUp)
 {
     std::vector<std::string> lines;
     for (int i = 0; i < 3000; ++i) lines.push_back("\t\tMonitor " + std::to_string(i) + (i == 2500 ? " zz" : ""));
     lines.push_back("\tQ");
-    StructIndex index = IndexOf(lines);
+    StructIndex index = IndexOf(lines, GetParam());
     for (int round = 0; round < 200; ++round)
         for (const std::string name : {"\xCF\xCA", "\xD2\xC2", "\xC0\xD2\xD1", "zz", "Q", "z", "\tM", "r 1", "9", "\t",
                                        "Mo", "999", "\tQ", "Q\r", "\r"})
@@ -160,13 +165,13 @@ TEST(StructIndex, ShortNamesAreLookedUp)
     EXPECT_FALSE(index.SuffixArrayBuilt());
 }
 
-TEST(StructIndex, RealisticNamesNeedNoSuffixArray)
+TEST_P(StructIndexPieces, RealisticNamesNeedNoSuffixArray)
 {
     std::vector<std::string> lines;
     for (int i = 0; i < 2000; ++i)
         lines.push_back(std::string(1 + i % 3, '\t') + "Monitor Dell W" + std::to_string(i % 97) + " \xB9" +
                         std::to_string(10000 + i));
-    StructIndex index = IndexOf(lines);
+    StructIndex index = IndexOf(lines, GetParam());
     for (int i = 0; i < 2000; i += 7) {
         const std::string name = "\xB9" + std::to_string(10000 + i);  // also inside longer numbers
         ASSERT_EQ(index.FirstLineContaining(name), FirstLineByRule(lines, name)) << name;
