@@ -2,7 +2,7 @@
 # CMakeLists.txt after the programs' own install rules.
 include(GNUInstallDirs)
 
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarvel-repair.desktop
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarvel-repair.desktop ${CMAKE_CURRENT_LIST_DIR}/tarvel-check.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 if(UNIX)
   include(${CMAKE_CURRENT_LIST_DIR}/Docs.cmake)
@@ -21,8 +21,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Repairs the data files of the Tarvel inve
 set(CPACK_PACKAGE_DESCRIPTION "Restores lost item UNOs of an IMAGE file from a backup IMAGE file or from
 the attribute table other.dbf, and rebuilds a lost STRUCT outline. Each
 repair writes a new file beside its input and never changes the input.
-Comes with a window (tarvel-repair) and a command-line program
-(tarvel-repair-cli).")
+Comes with a window (tarvel-repair), a window that tells which repair the
+data need without writing any file (tarvel-check) and a command-line
+program (tarvel-repair-cli).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

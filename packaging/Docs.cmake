@@ -75,6 +75,7 @@ endfunction()
 find_program(TARVEL_HELP2MAN help2man)
 if(TARVEL_HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
   tarvel_manual_page(tarvel-repair)
+  tarvel_manual_page(tarvel-check)
   if(TARGET tarvel-repair-cli)
     # Each subcommand's options too, which the program's own --help only names.
     tarvel_manual_page(tarvel-repair-cli bash ${packaging}/man/cli-commands.sh $<TARGET_FILE:tarvel-repair-cli>)

@@ -5,7 +5,7 @@
 
 #include "data/ansi_text.h"
 #include "repairs/rebuild_struct.h"
-#include "run.h"
+#include "failure_text.h"
 
 namespace tarvel::cli {
 
@@ -29,7 +29,11 @@ RepairNames NamesOf(Repair repair)
     return {"", ""};
 }
 
+}  // namespace
+
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
+
+namespace {
 
 // A line of a file, shown on a terminal: decoded, a tab as \t, other control
 // characters as "?", so that no byte of a file can steer the terminal.
@@ -43,6 +47,8 @@ std::string Shown(const std::string& ansiLine)
     }
     return "\"" + AnsiToUtf8(visible) + "\"";
 }
+
+}  // namespace
 
 // A message as the report shows it: control characters as "?", line ends
 // kept (a message's later lines are indented under its first).
@@ -63,6 +69,8 @@ std::string VisibleName(const std::string& name)
         if (IsControl(c)) c = '?';
     return visible;
 }
+
+namespace {
 
 std::string Lines(int64_t count) { return std::to_string(count) + (count == 1 ? " line" : " lines"); }
 

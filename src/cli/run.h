@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_text.h"
 #include "repairs/restore_backup.h"  // LineHook
 
 namespace CLI {
@@ -46,19 +47,6 @@ private:
 };
 
 bool StandardErrorIsTerminal();
-
-// A file of a run as the user named it, with its part in the run ("image",
-// "backup", "result" ...).
-struct RunFile {
-    const char* part;
-    std::string name;
-};
-
-// An error's report text followed, on the same line, by the file it concerns
-// with that file's part in the run: "File not found. (backup: image.bak)".
-// Nothing is added when the error concerns no file or its message names it.
-std::string FailureText(const std::string& reportText, const std::string& fileConcerned,
-                        const std::vector<RunFile>& files);
 
 // Runs a repair with a progress indication, wiped before anything is printed.
 // Success: completionMessage() (built after the run; it may hold several

@@ -351,23 +351,51 @@ bool CheckReport::AnyFailed() const
     return (backup && backup->Failed()) || (table && table->Failed());
 }
 
-std::string FindStructBeside(const std::string& imageName)
+namespace {
+
+struct FileBeside {
+    std::string name;
+    std::string lowerName;  // ASCII letters in lower case
+};
+
+// The regular files in the IMAGE file's folder; none when it cannot be listed.
+std::vector<FileBeside> FilesBeside(const std::string& imageName)
 {
     const std::string folderName = ExtractFilePath(imageName);
     std::vector<sys::FolderEntry> entries;
-    if (sys::SystemCalls().ListFolder(folderName.c_str(), entries) != 0) return "";
-    std::vector<std::string> names;
+    if (sys::SystemCalls().ListFolder(folderName.c_str(), entries) != 0) return {};
+    std::vector<FileBeside> files;
     for (auto& entry : entries) {
+        if (entry.kind != sys::FileKind::Regular) continue;
         std::string lower = entry.name;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        files.push_back({std::move(entry.name), std::move(lower)});
+    }
+    return files;
+}
+
+}  // namespace
+
+std::string FindStructBeside(const std::string& imageName)
+{
+    std::vector<std::string> names;
+    for (FileBeside& file : FilesBeside(imageName)) {
+        const std::string& lower = file.lowerName;
         if (lower != "struct" && lower.rfind("struct.", 0) != 0) continue;
-        if (lower == "struct.new" || IsTemporaryResultName(entry.name)) continue;
-        if (entry.kind != sys::FileKind::Regular) continue;
-        names.push_back(std::move(entry.name));
+        if (lower == "struct.new" || IsTemporaryResultName(file.name)) continue;
+        names.push_back(std::move(file.name));
     }
     if (names.empty()) return "";
-    return folderName + *std::min_element(names.begin(), names.end());
+    return ExtractFilePath(imageName) + *std::min_element(names.begin(), names.end());
+}
+
+std::string FindTableBeside(const std::string& imageName)
+{
+    std::vector<std::string> names;
+    for (FileBeside& file : FilesBeside(imageName))
+        if (file.lowerName == "other.dbf") names.push_back(std::move(file.name));
+    return names.size() == 1 ? ExtractFilePath(imageName) + names.front() : "";
 }
 
 CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine)

@@ -115,4 +115,8 @@ CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine);
 // when there is none.
 std::string FindStructBeside(const std::string& imageName);
 
+// The attribute table in the IMAGE file's folder: the one file named
+// "other.dbf" in any letter case. Empty when there is none, or several.
+std::string FindTableBeside(const std::string& imageName);
+
 }  // namespace tarvel

@@ -2,66 +2,23 @@
 
 #include <iterator>
 
+#include "formdesign.h"
 #include "repairs/field_list.h"
 #include "textcodes.h"
 
 namespace tarvel {
 
+using namespace design;
+
 namespace {
 
-const char* const kImageFilter = "Файлы IMAGE|image.*|Все файлы (*.*)|*.*";
-const char* const kImageTitle = "Текущий Image-файл";
-const char* const kImageCaption = "Текущий исправный Image-файл";
 const char* const kStart = "Пуск!";
-
-
-const TFont kBlack{8, false, TColor::Black};
-const TFont kBlue{8, false, TColor::Blue};
-// The red "*" beside a field a repair needs.
-const TFont kRequiredMark{14, true, TColor::Red};
 
 bool OpenOtherTable(TTable& table, const std::string& tableName)
 {
     table.SetTableName(tableName);
     table.Open();
     return table.Active();
-}
-
-// Controls at the positions of the design.
-TLabel* Label(TWinControl* parent, const std::string& text, int left, int top, const TFont* font = nullptr)
-{
-    auto* label = new TLabel(parent, text, true);
-    if (font)
-        label->SetFont(*font);
-    label->SetBounds({left, top, 0, 0});
-    return label;
-}
-
-TLabel* RequiredMark(TWinControl* parent, int left, int top) { return Label(parent, "*", left, top, &kRequiredMark); }
-
-TGroupBox* Group(TWinControl* parent, const std::string& caption, const TRect& rect)
-{
-    auto* group = new TGroupBox(parent, caption);
-    group->SetFont(kBlue);
-    group->SetBounds(rect);
-    return group;
-}
-
-TFilenameEdit* Field(TWinControl* parent, const std::string& title, const std::string& filter, const TRect& rect)
-{
-    auto* field = new TFilenameEdit(parent, title, filter);
-    field->SetFont(kBlack);
-    field->SetBounds(rect);
-    return field;
-}
-
-TBitBtn* Button(TWinControl* parent, TBitBtnKind kind, const std::string& caption, const TRect& rect, bool black)
-{
-    auto* button = new TBitBtn(parent, kind, caption);
-    if (black)
-        button->SetFont(kBlack);
-    button->SetBounds(rect);
-    return button;
 }
 
 }  // namespace
@@ -90,41 +47,35 @@ TForm1::~TForm1() = default;
 void TForm1::CreateControls()
 {
     Label7 = RequiredMark(this, 16, 475);
-    Label9 = Label(this, "- обязательное для заполнения поле", 32, 476);
+    Label9 = Label(this, kRequiredLegend, 32, 476);
     Label16 = Label(this, "Label16", 8, 507);
     Label16->Hide();
 
     GroupBox1 = Group(this, "[ Если пропали Доп.Данные -1 ]", {8, 14, 521, 128});
-    Label1 = Label(GroupBox1, "Исправный Image-файл (Backup) ", 17, 27, &kBlack);
+    Label1 = Label(GroupBox1, kBackupCaption, 17, 27, &kBlack);
     Label5 = RequiredMark(GroupBox1, 6, 46);
-    FilenameEdit1 = Field(GroupBox1, "Исправный Image-файл (Backup)", "Backup IMAGE|image.ba*|Все файлы (*.*)|*.*",
-                          {16, 43, 385, 21});
+    FilenameEdit1 = Field(GroupBox1, kBackupField, {16, 43, 385, 21});
     Label2 = Label(GroupBox1, kImageCaption, 17, 67, &kBlack);
     Label6 = RequiredMark(GroupBox1, 6, 86);
-    FilenameEdit2 = Field(GroupBox1, kImageTitle, kImageFilter, {16, 83, 385, 21});
+    FilenameEdit2 = Field(GroupBox1, kImageField, {16, 83, 385, 21});
     BitBtn1 = Button(GroupBox1, TBitBtnKind::bkOK, kStart, {424, 80, 75, 25}, true);
 
     GroupBox2 = Group(this, "[ Если пропал файл STRUCT ]", {8, 347, 521, 121});
-    Label4 = Label(GroupBox2, "Старый Struct-файл (Backup) - если есть ...", 17, 19, &kBlack);
-    FilenameEdit4 = Field(GroupBox2, "Старый Struct-файл (Backup) - если есть ...",
-                          "Backup Struct|struct.*|Все файлы (*.*)|*.*", {16, 35, 385, 21});
+    Label4 = Label(GroupBox2, kOldStructCaption, 17, 19, &kBlack);
+    FilenameEdit4 = Field(GroupBox2, kOldStructField, {16, 35, 385, 21});
     FilenameEdit4->SetText(" ");
     Label3 = Label(GroupBox2, kImageCaption, 17, 60, &kBlack);
     Label8 = RequiredMark(GroupBox2, 6, 77);
-    FilenameEdit3 = Field(GroupBox2, kImageTitle, kImageFilter, {16, 75, 385, 21});
+    FilenameEdit3 = Field(GroupBox2, kImageField, {16, 75, 385, 21});
     BitBtn2 = Button(GroupBox2, TBitBtnKind::bkOK, kStart, {421, 73, 75, 25}, true);
 
-    BitBtn3 = Button(this, TBitBtnKind::bkAbort, "Выход", {428, 479, 75, 25}, false);
+    BitBtn3 = Button(this, TBitBtnKind::bkAbort, kExitCaption, {428, 479, 75, 25}, false);
 
     GroupBox3 = Group(this, "[ Если пропали Доп.Данные -2 ]", {8, 148, 521, 189});
-    Label11 = Label(GroupBox3, "Исправная база Other.dbf  *.mdx", 17, 27, &kBlack);
+    Label11 = Label(GroupBox3, kTableCaption, 17, 27, &kBlack);
     Label12 = RequiredMark(GroupBox3, 6, 46);
-    FilenameEdit6 = Field(GroupBox3, "Исправная база Other.dbf", "Other.dbf|other.dbf|Все файлы (*.*)|*.*",
-                          {16, 43, 385, 21});
-    Label14 = Label(GroupBox3,
-                    "Использовать данные из Other.dbf если\n"
-                    "заполнено поле \"Инвентарный номер\" и :",
-                    16, 67, &kBlack);
+    FilenameEdit6 = Field(GroupBox3, kTableField, {16, 43, 385, 21});
+    Label14 = Label(GroupBox3, kAttributeCaption, 16, 67, &kBlack);
     Label14->SetButtonFaceBackground();
     // no font of its own: the group's blue
     Label17 = new TLabel(GroupBox3, "0", false);
@@ -139,7 +90,7 @@ void TForm1::CreateControls()
     ComboBox1->SetItemIndex(-1);
     Label10 = Label(GroupBox3, kImageCaption, 17, 127, &kBlack);
     Label13 = RequiredMark(GroupBox3, 8, 146);
-    FilenameEdit5 = Field(GroupBox3, kImageTitle, kImageFilter, {16, 143, 385, 21});
+    FilenameEdit5 = Field(GroupBox3, kImageField, {16, 143, 385, 21});
     BitBtn4 = Button(GroupBox3, TBitBtnKind::bkOK, kStart, {424, 141, 75, 25}, true);
 
     OtherTable = std::make_unique<TTable>("OtherTable");

@@ -87,6 +87,12 @@ void TBitBtn::Click()
         Application->Dispatch([this] { OnClick(this); });
 }
 
+void TFilenameEdit::Changed()
+{
+    if (OnChange && Application)
+        Application->Dispatch([this] { OnChange(this); });
+}
+
 std::string ApplicationTitleFromPath(const std::string& executablePath)
 {
     const size_t separator = executablePath.find_last_of(kPathSeparators);

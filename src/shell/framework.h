@@ -190,10 +190,31 @@ public:
     using FilePicker = std::function<std::string(TFilenameEdit& field, const BrowseStart& start)>;
     FilePicker PickFile;
 
+    // Runs, through the dispatch point, whenever the text changes: typed,
+    // picked through the browse button or set.
+    TNotifyEvent OnChange;
+    // The backend's report of a change of the text; raises OnChange.
+    void Changed();
+
 private:
     std::string dialogTitle_;
     std::string filter_;
     std::string lastFolder_;
+};
+
+// A multi-line text the user can read, scroll, select and copy but not
+// change: long lines wrap at the view's width, a vertical scroll bar appears
+// when the text is taller than the view, and a tab reaches the next multiple
+// of four average characters.
+class TMemo : public TWinControl {
+public:
+    explicit TMemo(TWinControl* parent);
+
+    // Lines end in "\n"; the view shows the text from its top.
+    void SetText(const std::string& text);
+    std::string Text() const;
+    // Scrolls the text's last line into view.
+    void ScrollToEnd();
 };
 
 // A window of the program, with a dialog frame: a caption with a close box
@@ -248,11 +269,17 @@ private:
 // case ("REPAIR" gives "Repair", "fix.data" gives "fix").
 std::string ApplicationTitleFromPath(const std::string& executablePath);
 
+// The picture a program shows on the taskbar and in the desktop's window
+// switcher: the repairs' computer with a lightning bolt, or the check's
+// computer under a magnifying glass.
+enum class ProgramPicture { Repair, Check };
+
 class TApplication : public TObject {
 public:
     // Becomes the global Application. The toolkit must be set up first
-    // (see Toolkit).
-    explicit TApplication(const std::string& executablePath);
+    // (see Toolkit). On Windows the picture is the executable's first icon,
+    // which each program's resources give it.
+    explicit TApplication(const std::string& executablePath, ProgramPicture picture = ProgramPicture::Repair);
     ~TApplication() override;
 
     const std::string& Title() const { return title_; }

@@ -22,10 +22,10 @@ namespace {
 // The help: the usage line, the options of both backends, then the
 // toolkit's own options where there are any.
 #ifdef _WIN32
-constexpr const char* kUsageLine = "Usage: tarvel-repair\n";
+constexpr const char* kUsageArguments = "\n";
 constexpr const char* kToolkitOptions = "";
 #else
-constexpr const char* kUsageLine = "Usage: tarvel-repair [Qt options]\n";
+constexpr const char* kUsageArguments = " [Qt options]\n";
 constexpr const char* kToolkitOptions =
     "\n"
     "Qt's standard options:\n"
@@ -43,14 +43,14 @@ constexpr const char* kToolkitOptions =
     "Environment variables such as QT_QPA_PLATFORM and QT_STYLE_OVERRIDE work too.\n";
 #endif
 constexpr const char* kOptions =
-    "Mends the data files of the Tarvel inventory program in a window.\n"
-    "The same repairs without a window: tarvel-repair-cli --help.\n"
     "\n"
     "Options:\n"
     "  -h, --help                 show this help and exit\n"
     "  -v, --version              show the version and exit\n";
 
-constexpr const char* kVersion = "tarvel-repair " TARVEL_VERSION "\n";
+constexpr WindowProgram kRepairProgram{"tarvel-repair",
+                                       "Mends the data files of the Tarvel inventory program in a window.\n"
+                                       "The same repairs without a window: tarvel-repair-cli --help.\n"};
 
 bool Is(const char* arg, const char* name) { return std::strcmp(arg, name) == 0; }
 
@@ -73,15 +73,27 @@ int Print(const char* text)
 
 }  // namespace
 
+const WindowProgram kCheckProgram{"tarvel-check",
+                                  "Tells, in a window, which repair the data files of the Tarvel inventory\n"
+                                  "program need, without writing any file.\n"
+                                  "The same check without a window: tarvel-repair-cli check --help.\n"};
+
 std::optional<int> AnswerInformationalOption(int argc, const char* const* argv)
+{
+    return AnswerInformationalOption(argc, argv, kRepairProgram);
+}
+
+std::optional<int> AnswerInformationalOption(int argc, const char* const* argv, const WindowProgram& program)
 {
     for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
         const char* arg = argv[i];
         if (Is(arg, "--")) break;
         if (Is(arg, "-h") || Is(arg, "--help") || Is(arg, "-help") || Is(arg, "-?"))
-            return Print((std::string(kUsageLine) + kOptions + kToolkitOptions).c_str());
+            return Print((std::string("Usage: ") + program.name + kUsageArguments + program.summary + kOptions +
+                          kToolkitOptions)
+                             .c_str());
         if (Is(arg, "-v") || Is(arg, "--version") || Is(arg, "-version"))
-            return Print(kVersion);
+            return Print((std::string(program.name) + " " TARVEL_VERSION "\n").c_str());
     }
     return std::nullopt;
 }

@@ -13,4 +13,13 @@ namespace tarvel {
 // Otherwise nothing.
 std::optional<int> AnswerInformationalOption(int argc, const char* const* argv);
 
+// The same for another window program of the system: its name, as in the
+// usage and the version, and the lines that say what it does.
+struct WindowProgram {
+    const char* name;
+    const char* summary;
+};
+std::optional<int> AnswerInformationalOption(int argc, const char* const* argv, const WindowProgram& program);
+extern const WindowProgram kCheckProgram;
+
 }  // namespace tarvel

@@ -75,7 +75,7 @@ private:
     std::string data_;
 };
 
-TEST(VersionResource, BothProgramsTellTheirProductDescriptionPublisherAndVersion)
+TEST(VersionResource, EveryProgramTellsItsProductDescriptionPublisherAndVersion)
 {
     const struct Case {
         std::string path;
@@ -84,6 +84,7 @@ TEST(VersionResource, BothProgramsTellTheirProductDescriptionPublisherAndVersion
         std::string english;
     } cases[] = {
         {TARVEL_WINDOW_PATH, "tarvel-repair.exe", "Ремонт данных Тарвела", "Tarvel data repair"},
+        {TARVEL_CHECK_PATH, "tarvel-check.exe", "Проверка данных Тарвела", "Tarvel data check"},
         {TARVEL_CLI_PATH, "tarvel-repair-cli.exe", "Ремонт данных Тарвела из командной строки",
          "Tarvel data repair, command line"},
     };

@@ -1,4 +1,4 @@
-// The window program's --help and --version: answered on standard output
+// The window programs' --help and --version: answered on standard output
 // without a display, and no window opens.
 
 #include <string>
@@ -66,6 +66,23 @@ TEST(WindowOptions, UnwritableOutputFailsWithOne)
     }
 }
 #endif
+
+// The check window answers the same options under its own name.
+TEST(WindowOptions, TheCheckProgramAnswersUnderItsOwnName)
+{
+#ifdef _WIN32
+    const auto run = [](const char* option) { return RunProgram(TARVEL_CHECK_PATH, {option}); };
+#else
+    const auto run = [](const char* option) { return RunProgram(TARVEL_CHECK_PATH, {option}, -1, {}, 0, kNoDisplay); };
+#endif
+    const CliResult version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.substr(0, version.out.find_first_of("\r\n")), "tarvel-check " TARVEL_VERSION);
+    const CliResult help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tarvel-check", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("without writing any file"), std::string::npos) << help.out;
+}
 
 }  // namespace
 }  // namespace tarvel::clitest

@@ -283,6 +283,30 @@ TEST(Check, FindsTheStructFileBesideTheImage)
     }
 }
 
+TEST(Check, FindsTheTableBesideTheImageOnlyWhenThereIsOne)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        std::string found;
+    } cases[] = {
+        {"none", {"image.001", "other.dbf.bak", "other.mdx"}, ""},
+        {"any letter case", {"OTHER.DBF", "OTHER.MDX"}, "OTHER.DBF"},
+#ifndef _WIN32  // names differing in letter case alone are one file on Windows
+        {"two in different letter cases", {"other.dbf", "Other.dbf"}, ""},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const auto& name : c.files) WriteBytes(dir / name, "");
+        EXPECT_EQ(FindTableBeside(dir / "image.001"), c.found.empty() ? "" : dir / c.found);
+    }
+    TempDir dir;
+    std::filesystem::create_directory(dir / "other.dbf");
+    EXPECT_EQ(FindTableBeside(dir / "image.001"), "") << "a folder is no table";
+}
+
 TEST(AnsiToUtf8, DecodesWindows1251)
 {
     EXPECT_EQ(AnsiToUtf8("A \xB9" "1 \xCC\xEE\xED\xE8\xF2\xEE\xF0"), "A №1 Монитор");

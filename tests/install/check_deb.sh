@@ -42,9 +42,10 @@ done
 dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb -I cannot read the package"
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
-for path in ./usr/bin/tarvel-repair ./usr/bin/tarvel-repair-cli \
-            ./usr/share/applications/tarvel-repair.desktop \
-            ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/tarvel-repair.png; do
+for path in ./usr/bin/tarvel-repair ./usr/bin/tarvel-check ./usr/bin/tarvel-repair-cli \
+            ./usr/share/applications/tarvel-repair.desktop ./usr/share/applications/tarvel-check.desktop \
+            ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/tarvel-{repair,check}.png \
+            ./usr/share/man/man1/tarvel-check.1.gz; do
     grep -qxF "$path" <<<"$contents" || fail "package lacks $path"
 done
 outside=$(grep -v -e '^\./$' -e '^\./usr/' <<<"$contents" || true)

@@ -5,8 +5,9 @@
 #    puts exactly the listed files into the folder given, the Start menu
 #    entry and the entry in the installed programs in the place of its mode;
 #    the installed CLI repairs the installed sample data as expected, the
-#    guides' commands among them, and
-#    the installed window (where the build has it) opens with its caption;
+#    guides' commands among them, and the installed windows (where the
+#    build has them) open with their captions, the check window with its
+#    own Start menu entry;
 #    the installer's texts are Russian on a Russian system, else English;
 #    the silent uninstaller takes away all of that and nothing else;
 #  - the archive holds exactly the listed files, byte for byte what the
@@ -27,6 +28,7 @@ need xdotool cpack makensis unzip strings iconv localedef
 name="Ремонт данных Тарвела"
 guide_entry="Руководство пользователя"
 caption="$name v${version%.*}"
+check_name="Проверка данных Тарвела"
 package=tarvel-repair-$version-$edition
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\tarvel-repair'
 listed=$build/packaged-files.txt
@@ -179,12 +181,16 @@ end_wine() {
     wait "$1" 2>/dev/null || true
 }
 
-# check_window DIR: the window program opens with its caption.
+# check_window DIR: the window programs open with their captions.
 check_window() {
-    "$wine" "$1/tarvel-repair.exe" </dev/null >>"$log" 2>&1 &
-    local pid=$!
-    wait_for_window "$caption" "$pid" >/dev/null
-    end_wine "$pid"
+    local program title pid
+    for program in tarvel-repair:"$caption" tarvel-check:"$check_name"; do
+        title=${program#*:}
+        "$wine" "$1/${program%%:*}.exe" </dev/null >>"$log" 2>&1 &
+        pid=$!
+        wait_for_window "$title" "$pid" >/dev/null
+        end_wine "$pid"
+    done
 }
 
 # registry_entry ROOT [VIEW]: the uninstall entry under HKLM or HKCU as text,
@@ -277,6 +283,12 @@ while IFS='|' read -r mode how folder start_menu root other_root user_file; do
     [ -f "$guide_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$guide_entry.lnk"
     strings -a -e l "$guide_shortcut" | grep -qF tarvel-repair-guide-ru.html ||
         fail "$mode: the Start menu entry $guide_entry does not open tarvel-repair-guide-ru.html"
+    check_shortcut=$drive_c/${start_menu//\*/$wine_user}/$check_name.lnk
+    if grep -qx 'tarvel-check.exe' "$listed"; then
+        [ -f "$check_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$check_name.lnk"
+        strings -a -e l "$check_shortcut" | grep -qF tarvel-check.exe ||
+            fail "$mode: the Start menu entry $check_name does not start tarvel-check.exe"
+    fi
 
     entry=$(registry_entry "$root")
     icon=$([ -n "$programs" ] && echo tarvel-repair.exe || echo tarvel-repair-cli.exe)
@@ -306,6 +318,7 @@ while IFS='|' read -r mode how folder start_menu root other_root user_file; do
     fi
     [ ! -e "$shortcut" ] || fail "$mode: the Start menu entry is still there"
     [ ! -e "$guide_shortcut" ] || fail "$mode: the Start menu entry $guide_entry is still there"
+    [ ! -e "$check_shortcut" ] || fail "$mode: the Start menu entry $check_name is still there"
     [ -z "$(registry_entry "$root")" ] || fail "$mode: the uninstall entry is still there"
     echo "$mode: installed, run and uninstalled in order"
 done <<'EOF'

@@ -22,45 +22,64 @@ png_size() {
     echo "${w}x${h}"
 }
 
-# check_layout PREFIX: the programs, the menu entry and the theme icons.
+# The window programs, each with its menu entry, icon and manual page.
+window_programs="tarvel-repair tarvel-check"
+
+# check_layout PREFIX: the programs, the menu entries and the theme icons.
 check_layout() {
     local prefix=$1
     local bins
     bins=$(cd "$prefix/bin" && ls | tr '\n' ' ')
-    [ "$bins" = "tarvel-repair tarvel-repair-cli " ] || fail "bin/ holds '$bins', not just the two programs"
-    for p in tarvel-repair tarvel-repair-cli; do
+    [ "$bins" = "tarvel-check tarvel-repair tarvel-repair-cli " ] || fail "bin/ holds '$bins', not just the three programs"
+    for p in tarvel-check tarvel-repair tarvel-repair-cli; do
         [ -x "$prefix/bin/$p" ] || fail "bin/$p is not executable"
     done
 
-    local desktop=$prefix/share/applications/tarvel-repair.desktop
-    [ -f "$desktop" ] || fail "no share/applications/tarvel-repair.desktop"
-    for line in 'Exec=tarvel-repair' 'Icon=tarvel-repair' 'Type=Application' \
-                'Name=Tarvel data repair' 'Name[ru]=Ремонт данных Тарвела'; do
-        grep -qxF "$line" "$desktop" || fail "desktop entry lacks '$line'"
-    done
-    if command -v desktop-file-validate >/dev/null; then
-        # Hints count too: they point at menus that would list the program twice.
-        local verdict
-        verdict=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$verdict" ] ||
-            fail "desktop entry does not validate: $verdict"
-    else
-        echo "note: desktop-file-validate not found, entry checked by its keys only"
-    fi
+    local entries
+    entries=$(cd "$prefix/share/applications" && ls | tr '\n' ' ')
+    [ "$entries" = "tarvel-check.desktop tarvel-repair.desktop " ] || fail "share/applications holds '$entries'"
+    local program name
+    while IFS='|' read -r program name; do
+        local desktop=$prefix/share/applications/$program.desktop
+        for line in "Exec=$program" "Icon=$program" 'Type=Application' "Name=${name%%/*}" "Name[ru]=${name#*/}"; do
+            grep -qxF "$line" "$desktop" || fail "desktop entry $program.desktop lacks '$line'"
+        done
+        if command -v desktop-file-validate >/dev/null; then
+            # Hints count too: they point at menus that would list the program twice.
+            local verdict
+            verdict=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$verdict" ] ||
+                fail "desktop entry $program.desktop does not validate: $verdict"
+        else
+            echo "note: desktop-file-validate not found, entry checked by its keys only"
+        fi
+    done <<'EOF'
+tarvel-repair|Tarvel data repair/Ремонт данных Тарвела
+tarvel-check|Tarvel data check/Проверка данных Тарвела
+EOF
 
     check_docs "$prefix"
 
     for size in 16 32 48 64 128 256; do
-        local icon=$prefix/share/icons/hicolor/${size}x${size}/apps/tarvel-repair.png
-        [ -f "$icon" ] || fail "no icon of ${size}x${size}"
-        [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "$icon is $(png_size "$icon")"
+        local icons
+        icons=$(cd "$prefix/share/icons/hicolor/${size}x${size}/apps" && ls | tr '\n' ' ')
+        [ "$icons" = "tarvel-check.png tarvel-repair.png " ] || fail "the ${size}x${size} icons are '$icons'"
+        for program in $window_programs; do
+            local icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$program.png
+            [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "$icon is $(png_size "$icon")"
+        done
     done
+    ! cmp -s "$prefix/share/icons/hicolor/32x32/apps/tarvel-check.png" \
+             "$prefix/share/icons/hicolor/32x32/apps/tarvel-repair.png" || fail "the check's icon is the repair's"
 }
 
 # check_docs PREFIX: the manual pages, the copyright file, the changelog and
 # the sample data, compressed where Debian has them compressed.
 check_docs() {
     local prefix=$1 doc=$1/share/doc/tarvel-repair
-    for page in tarvel-repair tarvel-repair-cli; do
+    local pages
+    pages=$(cd "$prefix/share/man/man1" && ls | tr '\n' ' ')
+    [ "$pages" = "tarvel-check.1.gz tarvel-repair-cli.1.gz tarvel-repair.1.gz " ] || fail "share/man/man1 holds '$pages'"
+    for page in tarvel-check tarvel-repair tarvel-repair-cli; do
         local file=$prefix/share/man/man1/$page.1.gz
         [ -f "$file" ] || fail "no manual page share/man/man1/$page.1.gz"
         gzip -t "$file" || fail "$file is not gzip data"
@@ -73,6 +92,7 @@ check_docs() {
     done
     # The pages list the options of the programs' help, the subcommands' too.
     local -A options=([tarvel-repair]="--help --version -style -platform"
+                      [tarvel-check]="--help --version -style -platform"
                       [tarvel-repair-cli]="--version --image --backup --old-struct --table --attribute --json")
     for page in "${!options[@]}"; do
         local text
@@ -127,7 +147,7 @@ check_man_examples() {
 # check_stripped PREFIX: the programs carry no symbol table or debug data.
 check_stripped() {
     command -v readelf >/dev/null || { echo "note: readelf not found, stripping not checked"; return 0; }
-    for p in tarvel-repair tarvel-repair-cli; do
+    for p in tarvel-check tarvel-repair tarvel-repair-cli; do
         local sections
         sections=$(readelf -SW "$1/bin/$p" | { grep -oE '\.(symtab|debug_[a-z]+)' || true; } | sort -u | tr '\n' ' ')
         [ -z "$sections" ] || fail "bin/$p is not stripped: it has $sections"
@@ -139,7 +159,7 @@ check_stripped() {
 check_no_build_paths() {
     local prefix=$1 build=$2 source=$3
     command -v readelf >/dev/null || { echo "note: readelf not found, run paths not checked"; return 0; }
-    for p in tarvel-repair tarvel-repair-cli; do
+    for p in tarvel-check tarvel-repair tarvel-repair-cli; do
         local paths
         paths=$(readelf -d "$prefix/bin/$p" | grep -E 'R(UN)?PATH' || true)
         case "$paths" in
@@ -174,15 +194,17 @@ check_programs_start() {
         fail "installed tarvel-repair-cli --version failed: $out"
     [ "$out" = "tarvel-repair-cli $version" ] || fail "tarvel-repair-cli --version says '$out', the package is $version"
 
-    # The window has no way to end by itself: it must still be running after
+    # A window has no way to end by itself: it must still be running after
     # a second, then it is stopped.
-    local log
+    local log program
     log=$(mktemp)
-    isolated "$build" "$source" env QT_QPA_PLATFORM=offscreen bash -c '
-        "$1" 2>"$2" & pid=$!
-        sleep 1
-        kill -0 "$pid" 2>/dev/null || { wait "$pid"; echo "window ended early with status $?" >>"$2"; exit 1; }
-        kill "$pid"; wait "$pid" 2>/dev/null; exit 0' window "$prefix/bin/tarvel-repair" "$log" ||
-        { cat "$log" >&2; rm -f "$log"; fail "installed tarvel-repair did not stay up"; }
+    for program in $window_programs; do
+        isolated "$build" "$source" env QT_QPA_PLATFORM=offscreen bash -c '
+            "$1" 2>"$2" & pid=$!
+            sleep 1
+            kill -0 "$pid" 2>/dev/null || { wait "$pid"; echo "window ended early with status $?" >>"$2"; exit 1; }
+            kill "$pid"; wait "$pid" 2>/dev/null; exit 0' window "$prefix/bin/$program" "$log" ||
+            { cat "$log" >&2; rm -f "$log"; fail "installed $program did not stay up"; }
+    done
     rm -f "$log"
 }

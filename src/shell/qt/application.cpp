@@ -48,14 +48,14 @@ bool QuitRequests::event(QEvent* event)
     return true;
 }
 
-TApplication::TApplication(const std::string& executablePath)
+TApplication::TApplication(const std::string& executablePath, ProgramPicture picture)
     : title_(ApplicationTitleFromPath(executablePath)), native_(std::make_unique<Native>())
 {
     Application = this;
     // The desktop knows the program by its title. The display name stays
     // unset, or Qt would append it to the main window's caption.
     QCoreApplication::setApplicationName(FromUtf8(title_));
-    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(ProgramIcon(picture));
     // Closing the main window posts the quit request instead.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallQtTranslations();

@@ -27,6 +27,7 @@ public:
     {
         QAction* browse = addAction(OpenFolderGlyph(16), QLineEdit::TrailingPosition);
         connect(browse, &QAction::triggered, this, [this] { Application->Dispatch([this] { owner_.Browse(); }); });
+        connect(this, &QLineEdit::textChanged, this, [this] { owner_.Changed(); });
     }
 
 protected:

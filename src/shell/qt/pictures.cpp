@@ -54,6 +54,20 @@ void DrawLightning(QPainter& p)
     p.drawPolygon(bolt);
 }
 
+// A magnifying glass over the screen's upper right, its handle down to the
+// right.
+void DrawMagnifier(QPainter& p)
+{
+    p.setPen(QPen(QColor(96, 48, 0), 4.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(24, 18), QPointF(29.5, 23.5));
+    p.setPen(QPen(QColor(40, 40, 40), 2.2));
+    p.setBrush(QColor(210, 235, 255, 200));
+    p.drawEllipse(QPointF(19, 12), 8, 8);
+    p.setPen(QPen(Qt::white, 1.4, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(14, 7, 10, 10), 100 * 16, 70 * 16);
+}
+
 void DrawTick(QPainter& p, const QColor& colour)
 {
     p.setPen(QPen(colour, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -63,19 +77,22 @@ void DrawTick(QPainter& p, const QColor& colour)
 
 }  // namespace
 
-QPixmap ProgramIconPixmap(int size)
+QPixmap ProgramIconPixmap(int size, ProgramPicture picture)
 {
-    return Draw(size, 32, [](QPainter& p) {
+    return Draw(size, 32, [picture](QPainter& p) {
         DrawComputer(p);
-        DrawLightning(p);
+        if (picture == ProgramPicture::Check)
+            DrawMagnifier(p);
+        else
+            DrawLightning(p);
     });
 }
 
-QIcon ProgramIcon()
+QIcon ProgramIcon(ProgramPicture picture)
 {
     QIcon icon;
-    icon.addPixmap(ProgramIconPixmap(32));
-    icon.addPixmap(ProgramIconPixmap(16));
+    icon.addPixmap(ProgramIconPixmap(32, picture));
+    icon.addPixmap(ProgramIconPixmap(16, picture));
     return icon;
 }
 

@@ -5,13 +5,16 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "framework.h"
+
 namespace tarvel {
 
-// The program icon (a yellow lightning bolt across a computer) at size × size
-// pixels. One drawing serves every size, so it can also be exported.
-QPixmap ProgramIconPixmap(int size);
-// The program icon in its two sizes, 32 and 16 pixels.
-QIcon ProgramIcon();
+// A program icon (a computer with a yellow lightning bolt across it, or, for
+// the check, under a magnifying glass) at size × size pixels. One drawing
+// serves every size, so it can also be exported.
+QPixmap ProgramIconPixmap(int size, ProgramPicture picture = ProgramPicture::Repair);
+// A program icon in its two sizes, 32 and 16 pixels.
+QIcon ProgramIcon(ProgramPicture picture = ProgramPicture::Repair);
 
 // Glyphs of size × size pixels. The tick carries a grey picture for the
 // disabled state.

@@ -3,11 +3,11 @@
 // window show one picture.
 //
 //   tarvel-export-icons OUTDIR SIZE...
-//     writes OUTDIR/<SIZE>x<SIZE>/apps/tarvel-repair.png for every SIZE (the
-//     desktop's icon theme);
+//     writes OUTDIR/<SIZE>x<SIZE>/apps/tarvel-repair.png and tarvel-check.png
+//     for every SIZE (the desktop's icon theme);
 //   tarvel-export-icons --ico OUTDIR
-//     writes the Windows edition's icon files into OUTDIR: program.ico and
-//     the pictures of the buttons and file-name fields (tick.ico,
+//     writes the Windows edition's icon files into OUTDIR: program.ico,
+//     check.ico (the check program's) and the pictures of the buttons and file-name fields (tick.ico,
 //     tick-disabled.ico, cross.ico, folder.ico), each in several sizes.
 
 #include <QBuffer>
@@ -33,7 +33,9 @@ bool ExportIcon(const QString& outDir, int size)
     const QString dir = QStringLiteral("%1/%2x%2/apps").arg(outDir).arg(size);
     if (!QDir().mkpath(dir))
         return false;
-    return tarvel::ProgramIconPixmap(size).save(dir + QStringLiteral("/tarvel-repair.png"), "PNG");
+    using tarvel::ProgramPicture;
+    return tarvel::ProgramIconPixmap(size, ProgramPicture::Repair).save(dir + "/tarvel-repair.png", "PNG") &&
+           tarvel::ProgramIconPixmap(size, ProgramPicture::Check).save(dir + "/tarvel-check.png", "PNG");
 }
 
 void PutU16(QByteArray& out, int value)
@@ -130,8 +132,11 @@ bool ExportWindowsIcons(const QString& outDir)
     const auto glyph = [](QIcon (*make)(int), QIcon::Mode mode) {
         return [make, mode](int size) { return make(size).pixmap(QSize(size, size), mode).toImage(); };
     };
-    return WriteIconFile(outDir + "/program.ico", [](int size) { return tarvel::ProgramIconPixmap(size).toImage(); },
-                         programSizes) &&
+    const auto program = [](tarvel::ProgramPicture picture) {
+        return [picture](int size) { return tarvel::ProgramIconPixmap(size, picture).toImage(); };
+    };
+    return WriteIconFile(outDir + "/program.ico", program(tarvel::ProgramPicture::Repair), programSizes) &&
+           WriteIconFile(outDir + "/check.ico", program(tarvel::ProgramPicture::Check), programSizes) &&
            WriteIconFile(outDir + "/tick.ico", glyph(tarvel::TickGlyph, QIcon::Normal), glyphSizes) &&
            WriteIconFile(outDir + "/tick-disabled.ico", glyph(tarvel::TickGlyph, QIcon::Disabled), glyphSizes) &&
            WriteIconFile(outDir + "/cross.ico", glyph(tarvel::CrossGlyph, QIcon::Normal), glyphSizes) &&

@@ -94,7 +94,7 @@ std::string Toolkit::ExecutablePath()
     return Utf8(path.data(), static_cast<int>(n));
 }
 
-TApplication::TApplication(const std::string& executablePath)
+TApplication::TApplication(const std::string& executablePath, ProgramPicture)
     : title_(ApplicationTitleFromPath(executablePath)), native_(std::make_unique<Native>())
 {
     Application = this;

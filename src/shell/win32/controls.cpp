@@ -221,7 +221,9 @@ bool HandleChildNotification(HWND, UINT message, WPARAM wParam, LPARAM lParam, L
         if (!control)
             return false;
         const HDC dc = reinterpret_cast<HDC>(wParam);
-        const int background = message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN ? COLOR_BTNFACE : COLOR_WINDOW;
+        // a read-only edit asks as a static control does, and keeps the window colour
+        const bool face = (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) && control->buttonFace;
+        const int background = face ? COLOR_BTNFACE : COLOR_WINDOW;
         SetTextColor(dc, control->textColour);
         SetBkColor(dc, GetSysColor(background));
         result = reinterpret_cast<LRESULT>(GetSysColorBrush(background));

@@ -153,6 +153,10 @@ TFilenameEdit::TFilenameEdit(TWinControl* parent, const std::string& dialogTitle
     SetPropW(edit, kPreviousProc, reinterpret_cast<HANDLE>(GetWindowLongPtrW(edit, GWLP_WNDPROC)));
     SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc));
     SetNative(std::make_unique<NativeControl>(*this, edit));
+    Native().onCommand = [this](int code) {
+        if (code == EN_CHANGE)
+            Changed();
+    };
 }
 
 std::string TFilenameEdit::Text() const

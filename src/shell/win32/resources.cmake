@@ -11,7 +11,7 @@ set(TARVEL_PICTURES_DIR ${CMAKE_CURRENT_BINARY_DIR}/pictures)
 # The installer shows the program icon too (packaging/windows.cmake).
 set_property(GLOBAL PROPERTY TARVEL_PROGRAM_ICON ${TARVEL_PICTURES_DIR}/program.ico)
 set(picture_files)
-foreach(name program tick tick-disabled cross folder)
+foreach(name program check tick tick-disabled cross folder)
   list(APPEND picture_files ${TARVEL_PICTURES_DIR}/${name}.ico)
 endforeach()
 add_custom_command(OUTPUT ${picture_files}
@@ -19,10 +19,25 @@ add_custom_command(OUTPUT ${picture_files}
   DEPENDS ${TARVEL_PICTURES_TOOL}
   COMMENT "Drawing the program's icon and pictures for the Windows edition"
   VERBATIM)
+# One target draws them for every program's resources.
+add_custom_target(tarvel-pictures DEPENDS ${picture_files})
 
-set(TARVEL_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/tarvel-repair.manifest)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/tarvel-repair.manifest.in ${TARVEL_MANIFEST} @ONLY)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/resources.rc.in ${CMAKE_CURRENT_BINARY_DIR}/resources.rc @ONLY)
-set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/resources.rc PROPERTIES
-  OBJECT_DEPENDS "${picture_files};${TARVEL_MANIFEST}")
-add_library(tarvel_resources OBJECT ${CMAKE_CURRENT_BINARY_DIR}/resources.rc ${picture_files})
+# tarvel_program_resources(LIBRARY PROGRAM ICON DESCRIPTION): the resources
+# of one window program as an object library: ICON (a picture's name above)
+# as its first icon, the pictures and its manifest (its version resource is
+# tarvel_version_resource's, cmake/windows-version.cmake).
+function(tarvel_program_resources library program icon description)
+  set(TARVEL_RC_PROGRAM ${program})
+  set(TARVEL_RC_ICON ${TARVEL_PICTURES_DIR}/${icon}.ico)
+  set(TARVEL_RC_DESCRIPTION "${description}")
+  set(TARVEL_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${program}.manifest)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tarvel-repair.manifest.in ${TARVEL_MANIFEST} @ONLY)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${program}-resources.rc)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/resources.rc.in ${rc} @ONLY)
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${picture_files};${TARVEL_MANIFEST}")
+  add_library(${library} OBJECT ${rc})
+  add_dependencies(${library} tarvel-pictures)
+endfunction()
+
+tarvel_program_resources(tarvel_resources tarvel-repair program "Tarvel data repair")
+tarvel_program_resources(tarvel_check_resources tarvel-check check "Tarvel data check")
