@@ -155,10 +155,12 @@ private:
     {
         const bool backupFailed = report.backup && report.backup->Failed();
         const bool tableFailed = report.table && report.table->Failed();
-        const bool repairsFailed = report.outline.Failed() && (!report.backup || backupFailed) &&
+        // The rebuild as asked takes the old STRUCT: without it, its change is unknown.
+        const bool outlineFailed = report.outline.Failed() || report.outline.figures->AnyFailed();
+        const bool repairsFailed = outlineFailed && (!report.backup || backupFailed) &&
                                    (!report.table || tableFailed);
         if (repairsFailed) return report.image.Failed() ? "Nothing could be checked." : "No repair could be checked.";
-        if (report.outline.Failed() || backupFailed || tableFailed)
+        if (outlineFailed || backupFailed || tableFailed)
             return "No repair that could be checked would change a line.";
         return "No repair would change a line.";
     }

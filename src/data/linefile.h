@@ -75,7 +75,6 @@ private:
     // The file, locked; kNoHandle for a result not there yet. Writing opens
     // only a regular file.
     sys::Handle OpenNamed(State state);
-    sys::NameEntry LookAtResultName() const;  // refuses what no result may replace
     uint32_t FinalRights(sys::Handle earlier, const sys::NameEntry& entry) const;
     void StartResult();     // holds the name and creates the temporary file
     sys::Handle CreateTemporary();  // the temporary file beside the name, locked
@@ -114,6 +113,10 @@ void RefuseResultAmongInputs(const LineFile& result, std::initializer_list<const
 // The same for a result known by the identity of what its name holds now.
 void RefuseResultAmongInputs(const std::optional<sys::FileId>& result, std::initializer_list<const LineFile*> inputs,
                              const std::vector<sys::FileId>& otherInputs = {});
+
+// What stands at a result's name, links not followed; anything but a regular
+// file or a link to one is refused with I/O error 5, as Create refuses it.
+sys::NameEntry LookAtResultName(const std::string& name);
 
 // A result's name kept as taken by a run that writes no file (the check),
 // while the name has nothing behind it: a line file opening the name meets

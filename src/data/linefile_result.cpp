@@ -94,12 +94,12 @@ bool linefile::IsTakenResultName(const std::string& name)
 // socket or a link to one, or a link that leads nowhere, standing at its name
 // is refused before anything is opened, never written through. Only a
 // regular file there, or a link to one, is replaced by the result.
-sys::NameEntry LineFile::LookAtResultName() const
+sys::NameEntry LookAtResultName(const std::string& name)
 {
-    if (name_.find('\0') != std::string::npos) throw EInOutError(kInvalidName);
+    if (name.find('\0') != std::string::npos) throw EInOutError(kInvalidName);
     sys::NameEntry entry;
-    if (sys::SystemCalls().LookAtName(name_.c_str(), entry) != 0)
-        throw EInOutError(sys::OpenFailureCode(sys::LastFailure(), name_));
+    if (sys::SystemCalls().LookAtName(name.c_str(), entry) != 0)
+        throw EInOutError(sys::OpenFailureCode(sys::LastFailure(), name));
     if (entry.exists && entry.leadsTo != sys::FileKind::Regular)
         throw EInOutError(kAccessDenied);
     return entry;
@@ -120,7 +120,7 @@ uint32_t LineFile::FinalRights(sys::Handle earlier, const sys::NameEntry& entry)
 
 void LineFile::StartResult()
 {
-    const sys::NameEntry entry = LookAtResultName();
+    const sys::NameEntry entry = LookAtResultName(name_);
     const sys::Handle hold = OpenNamed(State::Writing);
     try {
         finalRights_ = FinalRights(hold, entry);

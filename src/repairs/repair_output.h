@@ -49,9 +49,10 @@ private:
 };
 
 // No file at all: nothing is created, held or changed; every line goes to
-// the hook and is dropped. A result that is one of the inputs is refused as
-// a real run refuses it, and a result's name with nothing behind it is kept
-// as taken until the output goes, as a real run takes it.
+// the hook and is dropped. A result that is one of the inputs, or what no
+// result may replace at its name, is refused as a real run refuses it, and a
+// result's name with nothing behind it is kept as taken until the output
+// goes, as a real run takes it.
 class DiscardedOutput : public RepairOutput {
 public:
     using WrittenLineHook = std::function<void(std::string_view line)>;
@@ -61,6 +62,7 @@ public:
     {
         name_ = name;
         const FileConcerned concerned(name_);
+        LookAtResultName(name);
         identity_ = IdentityOfName(name);
         if (!identity_) taken_.emplace(name);
     }

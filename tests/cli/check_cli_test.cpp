@@ -156,9 +156,11 @@ TEST(CheckCli, FailedPartsNameTheirFileAndTheLastLineSaysWhatWasChecked)
     SampleFolder sample;
     const std::string missing = sample.Path("нет");
     const std::string table = sample.Path("other.dbf");
+    const std::string emptyBackup = sample.Path("empty.bak");
+    WriteBytes(emptyBackup, "");
     const struct Case {
         std::vector<std::string> args;
-        std::string part;  // the failed part as the report shows it
+        std::string part;  // the failed part as the report shows it, or a figure
         std::string lastLine;
     } cases[] = {
         {{"--image", missing}, "IMAGE " + missing + "\n  failed: File not found. (image: " + missing + ")\n",
@@ -168,6 +170,11 @@ TEST(CheckCli, FailedPartsNameTheirFileAndTheLastLineSaysWhatWasChecked)
         {{"--image", sample.Path("image.001"), "--table", table, "--attribute", "Model"},
          "Restore from table " + table + ", attribute Model\n  failed: No record of the table carries the attribute "
          "'Model'; the closest attribute of the field list is aModel. (table: " + table + ")\n", ""},
+        // the rebuild as asked, with the old STRUCT, cannot be checked
+        {{"--image", sample.Path("image.001"), "--old-struct", missing},
+         "  " + missing + "\n    failed: File not found. (old STRUCT: " + missing + ")\n", "No repair could be checked."},
+        {{"--image", sample.Path("image.001"), "--backup", emptyBackup, "--old-struct", missing},
+         "lines it would restore (\" ***\"): 0", "No repair that could be checked would change a line."},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"check"};

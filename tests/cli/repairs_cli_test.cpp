@@ -97,6 +97,34 @@ TEST(RepairsCli, FailuresNameTheFileConcerned)
     }
 }
 
+// Names given relative to the working folder, as a user in the data folder
+// types them: short names that also occur in the message's own words.
+TEST(RepairsCli, ShortNamesInTheWorkingFolderAreNamedToo)
+{
+    TempDir dir;
+    WriteBytes(dir / "image.001", "1 ; 000000000000 ; A\r\n");
+    WriteBytes(dir / "struct.new", "\tA\r\n");
+    const struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"restore-backup", "--image", "image.001", "--backup", "e"}, "File not found. (backup: e)\n"},
+        {{"restore-backup", "--image", "image.001", "--backup", "found"}, "File not found. (backup: found)\n"},
+        {{"rebuild-struct", "--image", "image.001", "--old-struct", "i"}, "File not found. (old STRUCT: i)\n"},
+        // the message names the file itself
+        {{"rebuild-struct", "--image", "image.001", "--old-struct", "struct.new"},
+         "The old STRUCT file is the output file itself: struct.new.\n"},
+    };
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    for (const Case& c : cases) {
+        const CliResult run = RunCli(c.args);
+        EXPECT_EQ(run.status, 1) << c.err;
+        EXPECT_EQ(run.err, c.err);
+    }
+    std::filesystem::current_path(previous);
+}
+
 TEST(RebuildStructCli, SucceedsWithAndWithoutOldStruct)
 {
     TempDir dir;

@@ -10,6 +10,10 @@
 #include <string>
 #include <utility>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "data/ansi_text.h"
 #include "data/errors.h"
 #include "repairs/rebuild_struct.h"
@@ -186,6 +190,30 @@ TEST(Check, AResultNamedAsAnInputIsRefusedAsTheRepairRefusesIt)
     EXPECT_TRUE(comparison->figures->without.Equal()) << "compared without the old STRUCT";
     EXPECT_EQ(comparison->figures->with.failure,
               "The old STRUCT file is the output file itself: " + dir / "struct.new" + ".");
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+// What no result may replace at a result's name (a folder, a link to a
+// device) fails that part with the repair's own refusal; nothing changes.
+TEST(Check, WhatNoResultMayReplaceAtItsNameFailsThePartAsTheRepairDoes)
+{
+    TempDir dir;
+    const std::string image = dir / "image";
+    WriteBytes(image, Lines({"1 ; 000000000000 ; A"}));
+    WriteBytes(dir / "backup", Lines({"1 ; 000000000001 ; A"}));
+    testing::MakeFolder(image + ".new");
+#ifdef _WIN32
+    testing::MakeFolder(dir / "struct.new");
+#else
+    ASSERT_EQ(::symlink("/dev/null", (dir / "struct.new").c_str()), 0);
+#endif
+    const auto before = Snapshot(dir.Path());
+
+    const CheckReport report = CheckData({image, dir / "backup"}, nullptr);
+
+    ASSERT_TRUE(report.backup);
+    EXPECT_EQ(report.backup->failure, "File access denied.");
+    EXPECT_EQ(report.outline.failure, "File access denied.");
     EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
