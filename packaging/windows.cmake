@@ -13,10 +13,10 @@
 # Windows users expect, rather than in bin/ and share/.
 set(CMAKE_INSTALL_BINDIR .)
 
-set(TARVEL_WINDOWS_NAME "Ремонт данных Тарвела")
+set(TARVEL_WINDOWS_NAME "${TARVEL_REPAIR_NAME}")
 # The publisher, in the list of installed programs and the programs' properties.
 set(TARVEL_WINDOWS_PUBLISHER "Tarvel Repair Project")
-set(TARVEL_WINDOWS_CHECK_NAME "Проверка данных Тарвела")
+set(TARVEL_WINDOWS_CHECK_NAME "${TARVEL_CHECK_NAME}")
 set(TARVEL_WINDOWS_FOLDER "Tarvel Repair")
 set(TARVEL_WINDOWS_GUIDE tarvel-repair-guide.html)
 # The guide in Russian, with its own Start menu entry.

@@ -27,7 +27,7 @@ bool OpenOtherTable(TTable& table, const std::string& tableName)
 
 TForm1::TForm1()
 {
-    SetCaption("Ремонт данных Тарвела v" TARVEL_VERSION_SHORT);
+    SetCaption(TARVEL_REPAIR_NAME " v" TARVEL_VERSION_SHORT);
     SetWindowFont(TFont{8, false, TColor::WindowText});
     SetPlacement(265, 133, 555, 523);
 
