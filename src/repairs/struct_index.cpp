@@ -18,7 +18,24 @@ constexpr size_t kLongPiece = 8;
 // pool below, and then the suffix array, answers it.
 constexpr size_t kTryBudget = 2048;
 // Bytes names of 4 to 7 bytes may be scanned for, in all, for every byte of the text.
-constexpr size_t kMidScanFactor = 8;
+constexpr uint64_t kMidScanFactor = 8;
+// Bytes names may compare beyond their own budget, in all, for every byte of the text.
+constexpr uint64_t kTryPoolFactor = 4;
+
+// A budget of bytes for every byte of the text. In 64 bits: the largest
+// indexed text times the factor would wrap a 32-bit size_t.
+constexpr uint64_t ScanBudget(size_t textBytes, uint64_t bytesPerByte)
+{
+    return static_cast<uint64_t>(textBytes) * bytesPerByte;
+}
+static_assert(ScanBudget(kMaxIndexedText, kMidScanFactor) / kMidScanFactor == kMaxIndexedText,
+              "a scan budget wraps for the largest indexed text");
+
+// What is left of a budget, as far as a size_t can count it.
+size_t UpToSizeMax(uint64_t bytes)
+{
+    return static_cast<size_t>(std::min<uint64_t>(bytes, std::numeric_limits<size_t>::max()));
+}
 // The text is cut into blocks of 2^kBlockBits bytes to find a position's line.
 constexpr int kBlockBits = 7;
 }  // namespace
@@ -39,8 +56,8 @@ void StructIndex::Build()
 {
     built_ = true;
     if (text_.empty() || text_.size() > kMaxIndexedText) return;
-    tryPoolLeft_ = 4 * text_.size();
-    midScanLeft_ = kMidScanFactor * text_.size();
+    tryPoolLeft_ = ScanBudget(text_.size(), kTryPoolFactor);
+    midScanLeft_ = ScanBudget(text_.size(), kMidScanFactor);
     BuildBlockLines();
 }
 
@@ -137,9 +154,9 @@ std::optional<size_t> StructIndex::FirstLineOfLongName(std::string_view name)
     if (name.size() < kLongPiece && !pieces4_ && UsesLongPieces()) {
         // Few names are that short, and they recur: a scan finds most of them
         // cheaply, within a bound; the lists are made once the scans are spent.
-        const size_t reach = std::min(text_.size(), midScanLeft_);
+        const size_t reach = std::min(text_.size(), UpToSizeMax(midScanLeft_));
         const size_t found = std::string_view(text_).substr(0, reach).find(name);
-        midScanLeft_ -= std::min(midScanLeft_, found == std::string_view::npos ? reach : found + name.size());
+        midScanLeft_ -= std::min<uint64_t>(midScanLeft_, found == std::string_view::npos ? reach : found + name.size());
         if (found != std::string_view::npos || reach == text_.size()) {
             const std::optional<size_t> result =
                 found == std::string_view::npos ? std::nullopt : std::optional<size_t>(LineOfPosition(found));
@@ -149,14 +166,14 @@ std::optional<size_t> StructIndex::FirstLineOfLongName(std::string_view name)
     }
     size_t position = 0;
     size_t tried = 0;
-    const PieceLists::Answer answer = ListsFor(name).FirstOccurrence(name, kTryBudget + tryPoolLeft_, position, tried);
+    const PieceLists::Answer answer = ListsFor(name).FirstOccurrence(name, UpToSizeMax(kTryBudget + tryPoolLeft_), position, tried);
     std::optional<size_t> result;
     if (answer == PieceLists::Answer::kFound) result = LineOfPosition(position);
     if (answer == PieceLists::Answer::kTooCostly) {
         const std::optional<size_t> position = FirstOccurrence(name);
         if (position) result = LineOfPosition(*position);
     }
-    if (tried > kTryBudget) tryPoolLeft_ -= std::min(tryPoolLeft_, tried - kTryBudget);
+    if (tried > kTryBudget) tryPoolLeft_ -= std::min<uint64_t>(tryPoolLeft_, tried - kTryBudget);
     if (tried > kTryBudget || name.size() < kLongPiece) known.emplace(name, result);
     return result;
 }

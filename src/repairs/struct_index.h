@@ -79,11 +79,12 @@ private:
     std::optional<PieceLists> pieces4_;  // for names of 4 to 7 bytes
     std::optional<PieceLists> pieces8_;  // for longer ones
 
-    // Bytes that names of 4 to 7 bytes may still be scanned for before their lists are made.
-    size_t midScanLeft_ = 0;
+    // Bytes that names of 4 to 7 bytes may still be scanned for before their
+    // lists are made (64-bit: several times the text, which a 32-bit size_t may not hold).
+    uint64_t midScanLeft_ = 0;
     // Bytes that names may compare beyond their own budget (a name whose
     // first occurrence comes after many places of its rarest piece).
-    size_t tryPoolLeft_ = 0;
+    uint64_t tryPoolLeft_ = 0;
     // The answers of all names of 4 to 7 bytes, and of longer names that cost
     // more than their own budget (such names tend to recur: a room, a
     // department, an item's make without a number).
