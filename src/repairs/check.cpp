@@ -281,7 +281,7 @@ private:
     std::exception_ptr error_;
 };
 
-StructFigures CountStruct(const CheckRequest& request, const LineHook& afterLine)
+StructFigures CountStruct(const CheckRequest& request, const LineHook& afterLine, const PassHook& passStarted)
 {
     StructFigures figures;
     if (request.oldStruct) {
@@ -294,6 +294,7 @@ StructFigures CountStruct(const CheckRequest& request, const LineHook& afterLine
 
     OutlineFollower plain(structFile);
     DiscardedOutput plainOutput([&plain](std::string_view line) { plain.Written(line); });
+    passStarted(CheckPass::Outline);
     RebuildStructTo(request.image, "", plainOutput, afterLine);
     plain.Finish();
     figures.outline = plain.Figures();
@@ -306,6 +307,7 @@ StructFigures CountStruct(const CheckRequest& request, const LineHook& afterLine
         comparison.with = RunPart<OldStructRun>([&] {
             OutlineFollower withOld(structFile);
             DiscardedOutput output([&withOld](std::string_view line) { withOld.Written(line); });
+            passStarted(CheckPass::OutlineWithOld);
             RebuildStructTo(request.image, *structFile, output, afterLine);
             withOld.Finish();
             withOld.RaiseReadingError();
@@ -401,14 +403,27 @@ std::string FindTableBeside(const std::string& imageName)
 
 CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine)
 {
+    return CheckData(request, afterLine, PassHook());
+}
+
+CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine, const PassHook& passHook)
+{
+    const PassHook passStarted = [&passHook](CheckPass pass) {
+        if (passHook) passHook(pass);
+    };
     CheckReport report;
+    passStarted(CheckPass::Image);
     report.image = RunPart<ImageFigures>([&] { return CountImage(request.image, afterLine); });
-    if (request.backup)
+    if (request.backup) {
+        passStarted(CheckPass::Backup);
         report.backup = RunPart<BackupFigures>([&] { return CountBackup(request.image, *request.backup, afterLine); });
-    if (request.table)
+    }
+    if (request.table) {
+        passStarted(CheckPass::Table);
         report.table = RunPart<TableFigures>(
             [&] { return CountTable(request.image, *request.table, request.attribute, afterLine); });
-    report.outline = RunPart<StructFigures>([&] { return CountStruct(request, afterLine); });
+    }
+    report.outline = RunPart<StructFigures>([&] { return CountStruct(request, afterLine, passStarted); });
     report.mostChange = FindMostChange(report);
     return report;
 }

@@ -5,6 +5,7 @@
 // read them. A repair that fails is reported in its place; the others still run.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -107,8 +108,15 @@ struct CheckReport {
     bool AnyFailed() const;
 };
 
-// Runs the check. afterLine is called after every line any part reads from the IMAGE.
+// The passes of a check over the IMAGE file, in the order they run; a pass
+// whose part is not asked for is left out.
+enum class CheckPass { Image, Backup, Table, Outline, OutlineWithOld };
+using PassHook = std::function<void(CheckPass)>;
+
+// Runs the check. afterLine is called after every line any part reads from the
+// IMAGE; passStarted, when given, before each pass over it.
 CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine);
+CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine, const PassHook& passStarted);
 
 // A STRUCT file in the IMAGE file's folder: a name "struct" or "struct.*" in
 // any letter case, the rebuild's own "struct.new" and any result still being

@@ -1,11 +1,13 @@
 #include "CheckUnit.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "cli/check_report_ru.h"
 #include "formdesign.h"
 #include "repairs/field_list.h"
 #include "repairs/restore_table.h"
+#include "repairs/shown_texts.h"
 #include "tarvel_version.h"
 #include "textcodes.h"
 
@@ -33,6 +35,20 @@ std::optional<std::string> OptionalName(const TFilenameEdit& field)
     if (name.empty())
         return std::nullopt;
     return FileNameBytes(name);
+}
+
+// What the progress label names while a pass reads the IMAGE file.
+std::string PassTitle(CheckPass pass)
+{
+    const auto group = [](std::string_view caption) { return "Группа \"" + std::string(caption) + "\""; };
+    switch (pass) {
+    case CheckPass::Image: return "Image-файл";
+    case CheckPass::Backup: return group(kRestoreBackupGroupCaption);
+    case CheckPass::Table: return group(kRestoreTableGroupCaption);
+    case CheckPass::Outline: return group(kRebuildStructGroupCaption);
+    case CheckPass::OutlineWithOld: return group(kRebuildStructGroupCaption) + " со старым Struct-файлом";
+    }
+    return {};
 }
 
 }  // namespace
@@ -135,15 +151,22 @@ void TCheckForm::BitBtn1Click(TObject*)
     Application->ProcessMessages();
 
     const CheckRequest request = Request();
+    // each pass reads the IMAGE file anew: its lines are counted from the start
+    std::string passTitle;
     int64_t lines = 0;
+    const PassHook passStarted = [&passTitle, &lines](CheckPass pass) {
+        passTitle = PassTitle(pass);
+        lines = 0;
+    };
+    const LineHook lineRead = [this, &passTitle, &lines] {
+        Label9->SetCaption(passTitle + " — прочитано строк: " + std::to_string(++lines));
+        Application->ProcessMessages();
+        if (Application->Terminated())
+            throw CheckStopped{};
+    };
     CheckReport report;
     try {
-        report = RunCheck(request, [this, &lines] {
-            Label9->SetCaption("Прочитано строк: " + std::to_string(++lines));
-            Application->ProcessMessages();
-            if (Application->Terminated())
-                throw CheckStopped{};
-        });
+        report = RunCheck(request, lineRead, passStarted);
     } catch (const CheckStopped&) {
         return;  // the window is closing: nothing more to show
     }

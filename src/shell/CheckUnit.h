@@ -42,7 +42,10 @@ public:
     void FormActivate();
 
     // The engine behind "Проверить". Tests put their own here.
-    std::function<CheckReport(const CheckRequest& request, const LineHook& afterLine)> RunCheck = CheckData;
+    std::function<CheckReport(const CheckRequest& request, const LineHook& afterLine, const PassHook& passStarted)>
+        RunCheck = [](const CheckRequest& request, const LineHook& afterLine, const PassHook& passStarted) {
+            return CheckData(request, afterLine, passStarted);
+        };
 
 private:
     void CreateControls();

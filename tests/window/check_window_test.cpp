@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "CheckUnit.h"
 #include "window_fixture.h"
@@ -87,13 +88,18 @@ TEST_F(CheckWindowTest, SampleDataGivesTheCliFiguresAndTheVerdictWithoutWritingA
 {
     const auto before = Snapshot(dir_.Path());
     bool disabledDuringTheCheck = false;
-    std::string progress;
-    form_->RunCheck = [&](const CheckRequest& request, const LineHook& afterLine) {
-        return CheckData(request, [&] {
+    std::vector<std::string> progress;  // the label at the end of each pass
+    form_->RunCheck = [&](const CheckRequest& request, const LineHook& afterLine, const PassHook& passStarted) {
+        const auto lineRead = [&] {
             afterLine();
             disabledDuringTheCheck = !form_->BitBtn1->Enabled();
-            progress = form_->Label9->Visible() ? form_->Label9->Caption() : "<hidden>";
-        });
+            progress.back() = form_->Label9->Visible() ? form_->Label9->Caption() : "<hidden>";
+        };
+        const auto passStart = [&](CheckPass pass) {
+            passStarted(pass);
+            progress.emplace_back();
+        };
+        return CheckData(request, lineRead, passStart);
     };
     testing::ShowAndActivate(*form_);
     form_->FilenameEdit1->SetText(dir_ / "image.001");
@@ -111,7 +117,15 @@ TEST_F(CheckWindowTest, SampleDataGivesTheCliFiguresAndTheVerdictWithoutWritingA
     EXPECT_EQ(Report().substr(Report().size() - std::min(Report().size(), verdict.size())), verdict);
 
     EXPECT_TRUE(disabledDuringTheCheck);
-    EXPECT_EQ(progress.rfind("Прочитано строк: ", 0), 0u) << progress;
+    // every pass reads the sample's 27 lines, and the label counts them anew
+    const std::vector<std::string> passes = {
+        "Image-файл — прочитано строк: 27",
+        "Группа \"[ Если пропали Доп.Данные -1 ]\" — прочитано строк: 27",
+        "Группа \"[ Если пропали Доп.Данные -2 ]\" — прочитано строк: 27",
+        "Группа \"[ Если пропал файл STRUCT ]\" — прочитано строк: 27",
+        "Группа \"[ Если пропал файл STRUCT ]\" со старым Struct-файлом — прочитано строк: 27",
+    };
+    EXPECT_EQ(progress, passes);
     EXPECT_TRUE(form_->BitBtn1->Enabled());
     EXPECT_FALSE(form_->Label9->Visible());
     EXPECT_TRUE(shell_.Boxes().empty());
@@ -144,12 +158,13 @@ TEST_F(CheckWindowTest, ClosingTheWindowEndsARunningCheck)
     Write(dir_ / "image.001", lines);
     const auto before = Snapshot(dir_.Path());
     int seen = 0;
-    form_->RunCheck = [&](const CheckRequest& request, const LineHook& afterLine) {
-        return CheckData(request, [&] {
+    form_->RunCheck = [&](const CheckRequest& request, const LineHook& afterLine, const PassHook& passStarted) {
+        const auto lineRead = [&] {
             if (++seen == 10)
                 testing::Later([this] { form_->BitBtn2->Click(); });
             afterLine();
-        });
+        };
+        return CheckData(request, lineRead, passStarted);
     };
     form_->FilenameEdit1->SetText(dir_ / "image.001");
     testing::Later([this] { form_->BitBtn1->Click(); });
