@@ -11,7 +11,9 @@
 #    the installer's texts are Russian on a Russian system, else English;
 #    the silent uninstaller takes away all of that and nothing else;
 #  - the archive holds exactly the listed files, byte for byte what the
-#    installer puts in place, and its CLI runs from an unpacked copy.
+#    installer puts in place, and its CLI runs from an unpacked copy;
+#  - the guides' command lines, typed into cmd as they stand, find the
+#    installation for all users, also the 32-bit edition's on a 64-bit Windows.
 # Needs an X display for the window (run it under xvfb-run).
 #
 #   check_windows.sh BUILD_DIR SOURCE_DIR VERSION EDITION
@@ -91,7 +93,7 @@ restore-table|image.001.new|restore-table --image image.001 --table other.dbf --
 # example, one command a line, an optional "[...]" once left out and once in.
 guide_commands() {
     local line
-    sed -n '/^<pre>set cli=/,/<\/pre>/p' "$1" | sed -n 's/^%cli% //p' | sed 's|</pre>$||' | tr -s ' ' |
+    sed -n '/^set cli=/,/<\/pre>/p' "$1" | sed -n 's/^%cli% //p' | sed 's|</pre>$||' | tr -s ' ' |
         while read -r line; do
             if [[ $line == *\[*\]* ]]; then
                 echo "${line%% \[*}"
@@ -124,6 +126,37 @@ check_guides() {
             tail -n 1 "$scratch/cli.out" | grep -q '^Would change most: ' ||
                 fail "$(basename "$guide"): the check said '$(cat "$scratch/cli.out")'"
         done < <(guide_commands "$guide")
+    done
+}
+
+# check_guide_lines DIR: the guides' command lines in DIR, as they stand
+# (the folder of an installation for all users included), typed into cmd of
+# this prefix: the samples are copied to Documents\demo, and the repairs
+# there give the results in examples/expected (the last of each name).
+# CMD may name the loader that runs cmd (default: wine).
+check_guide_lines() {
+    local guide user demo bat=$scratch/guide-lines.bat
+    user=$(ls "$WINEPREFIX/drive_c/users" | grep -v -x Public | head -n 1)
+    demo=$WINEPREFIX/drive_c/users/$user/Documents/demo
+    for guide in "$1"/tarvel-repair-guide*.html; do
+        # every <pre> block that sets the folder, one command a line, each
+        # stopping the run when it fails; "[...]" typed in
+        { printf '@echo off\r\n'
+        awk '/^<pre>/ { block = "" } { block = block $0 "\n" }
+             /<\/pre>/ { if (block ~ /set tarvel=/) printf "%s", block }' "$guide" |
+            sed -e 's|</\?pre>||g' -e 's/&amp;/\&/g' | tr -d '[]' | grep -v '^$' |
+            sed 's/$/\r\nif errorlevel 1 exit \/b 1\r/'; } >"$bat"
+        grep -q '^xcopy ' "$bat" && grep -q '^%cli% check ' "$bat" ||
+            fail "$(basename "$guide") lacks the xcopy or the check command"
+        rm -rf "$demo"
+        "${CMD:-wine}" cmd /c "Z:${bat//\//\\}" </dev/null >"$scratch/cli.out" 2>>"$log" ||
+            { cat "$scratch/cli.out"; show_log; fail "$(basename "$guide"): its commands failed in cmd"; }
+        tr -d '\r' <"$scratch/cli.out" | tail -n 1 | grep -q '^Would change most: ' ||
+            fail "$(basename "$guide"): the commands in cmd said '$(cat "$scratch/cli.out")'"
+        cmp "$demo/image.001.new" "$source/examples/expected/restore-table/image.001.new" &&
+            cmp "$demo/struct.new" "$source/examples/expected/rebuild-struct-old/struct.new" ||
+            fail "$(basename "$guide"): its commands in cmd did not give the expected results"
+        rm -rf "$demo"
     done
 }
 
@@ -247,6 +280,9 @@ else
         [ -f "$x86/tarvel-repair-cli.exe" ] || fail "on a 64-bit Windows the programs are not in Program Files (x86)"
         [ ! -e "$WINEPREFIX/drive_c/Program Files/Tarvel Repair" ] || fail "on a 64-bit Windows the 32-bit programs went to Program Files"
         grep -qxF "\"DisplayName\"=\"$name\"" <<<"$(registry_entry HKLM 32)" || fail "on a 64-bit Windows no entry in the 32-bit view"
+        # typed into the 64-bit cmd a user of that Windows opens
+        wine64=$(dirname "$(command -v "$wine")")/wine64
+        CMD=$([ -x "$wine64" ] && echo "$wine64" || echo wine) check_guide_lines "$x86"
         [ -z "$(registry_entry HKLM 64)" ] || fail "on a 64-bit Windows an entry in the 64-bit view"
         run_wine "$x86/uninstall.exe" /S || { show_log; fail "on a 64-bit Windows the uninstaller failed"; }
         wineserver -w
@@ -302,6 +338,7 @@ while IFS='|' read -r mode how folder start_menu root other_root user_file; do
 
     check_repairs "$dir/examples" "$dir"
     check_guides "$dir" "$dir"
+    [ "$how" = given ] || CMD=$wine check_guide_lines "$dir"
     if [ -n "$programs" ]; then check_window "$dir"; fi
     [ -z "$(ls -A "$dir/examples" | grep -v -x -e expected -e image.001 -e image.bak -e struct.old -e other.dbf -e other.mdx)" ] ||
         fail "$mode: running the programs left files in the install folder"
