@@ -4,20 +4,18 @@ include(GNUInstallDirs)
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarvel-repair.desktop ${CMAKE_CURRENT_LIST_DIR}/tarvel-check.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-if(UNIX)
-  include(${CMAKE_CURRENT_LIST_DIR}/Docs.cmake)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Docs.cmake)
 
 # Whoever builds the package for a distribution names themselves here.
 set(TARVEL_MAINTAINER "tarvel-repair developers <tarvel-repair@example.org>" CACHE STRING
     "Maintainer of the Debian package, as: Name <mail address>")
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME tarvel-repair)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "tarvel-repair developers")
 set(CPACK_PACKAGE_CONTACT "${TARVEL_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Repairs the data files of the Tarvel inventory program")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION "Restores lost item UNOs of an IMAGE file from a backup IMAGE file or from
 the attribute table other.dbf, and rebuilds a lost STRUCT outline. Each
 repair writes a new file beside its input and never changes the input.

@@ -13,10 +13,10 @@
 # Windows users expect, rather than in bin/ and share/.
 set(CMAKE_INSTALL_BINDIR .)
 
-set(TARVEL_WINDOWS_NAME "Ремонт данных Тарвела")
+set(TARVEL_WINDOWS_NAME "${TARVEL_REPAIR_NAME}")
 # The publisher, in the list of installed programs and the programs' properties.
 set(TARVEL_WINDOWS_PUBLISHER "Tarvel Repair Project")
-set(TARVEL_WINDOWS_CHECK_NAME "Проверка данных Тарвела")
+set(TARVEL_WINDOWS_CHECK_NAME "${TARVEL_CHECK_NAME}")
 set(TARVEL_WINDOWS_FOLDER "Tarvel Repair")
 set(TARVEL_WINDOWS_GUIDE tarvel-repair-guide.html)
 # The guide in Russian, with its own Start menu entry.
@@ -150,10 +150,10 @@ function(tarvel_windows_packaging)
   endif()
 
   set(CPACK_GENERATOR NSIS ZIP)
-  set(CPACK_PACKAGE_NAME tarvel-repair)
+  set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_VENDOR "${TARVEL_WINDOWS_PUBLISHER}")
-  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Repairs the data files of the Tarvel inventory program")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
   set(CPACK_PACKAGE_FILE_NAME tarvel-repair-${PROJECT_VERSION}-${TARVEL_WINDOWS_EDITION})
   # Program Files and the registry view of the programs' architecture.
   if(TARVEL_WINDOWS_EDITION STREQUAL "win64")

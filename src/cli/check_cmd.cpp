@@ -15,24 +15,25 @@ void AddCheck(CLI::App& app, int& status)
 {
     struct Options {
         CheckRequest request;
-        std::string backup, table, attribute = "aModel", oldStruct;
+        std::string backup, table, attribute = CheckRequest().attribute, oldStruct;
         bool json = false;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
-        "check", "Tell what each repair whose inputs are given would change, without writing any file");
-    RequireNonEmpty(command->add_option("--image", options->request.image, "the current IMAGE file")->required());
+        kCheckCommand, "Tell what each repair whose inputs are given would change, without writing any file");
+    AddImageOption(*command, options->request.image);
     CLI::Option* backup =
-        RequireNonEmpty(command->add_option("--backup", options->backup, "a backup IMAGE file: check restore-backup"));
+        RequireNonEmpty(command->add_option("--backup", options->backup, "a backup IMAGE file: check restore-backup")->type_name("BACKUP"));
     CLI::Option* table =
-        RequireNonEmpty(command->add_option("--table", options->table, "the attribute table: check restore-table"));
+        RequireNonEmpty(command->add_option("--table", options->table, "the attribute table: check restore-table")->type_name("TABLE"));
     CLI::Option* attribute = RequireNonEmpty(
-        command->add_option("--attribute", options->attribute, "the table's attribute name")->capture_default_str(),
+        command->add_option("--attribute", options->attribute, "the table's attribute name")->type_name("NAME")->capture_default_str(),
         AttributeName);
     attribute->needs(table);
     CLI::Option* oldStruct = RequireNonEmpty(command->add_option(
         "--old-struct", options->oldStruct,
-        "the STRUCT file to compare with (else one named struct.* beside the IMAGE, if any)"));
+        "the STRUCT file to compare with (else one named struct.* beside the IMAGE, if any)")
+            ->type_name("STRUCT"));
     command->add_flag("--json", options->json, "print the report as one JSON object");
 
     command->callback([options, backup, table, oldStruct, &status] {

@@ -3,9 +3,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "commands.h"
 #include "data/ansi_text.h"
 #include "repairs/rebuild_struct.h"
 #include "failure_text.h"
+#include "repairs/restore_backup.h"
+#include "repairs/shown_texts.h"
+#include "run.h"
 
 namespace tarvel::cli {
 
@@ -16,15 +20,15 @@ using json = nlohmann::ordered_json;
 // A repair's command name and the caption of its group in the window.
 struct RepairNames {
     const char* command;
-    const char* caption;
+    std::string_view caption;
 };
 
 RepairNames NamesOf(Repair repair)
 {
     switch (repair) {
-    case Repair::RestoreBackup: return {"restore-backup", "[ Если пропали Доп.Данные -1 ]"};
-    case Repair::RestoreTable: return {"restore-table", "[ Если пропали Доп.Данные -2 ]"};
-    case Repair::RebuildStruct: return {"rebuild-struct", "[ Если пропал файл STRUCT ]"};
+    case Repair::RestoreBackup: return {kRestoreBackupCommand, kRestoreBackupGroupCaption};
+    case Repair::RestoreTable: return {kRestoreTableCommand, kRestoreTableGroupCaption};
+    case Repair::RebuildStruct: return {kRebuildStructCommand, kRebuildStructGroupCaption};
     }
     return {"", ""};
 }
@@ -256,7 +260,7 @@ json OutlineJson(const CheckPart<StructFigures>& part)
 
 }  // namespace
 
-const char* GroupCaption(Repair repair) { return NamesOf(repair).caption; }
+std::string_view GroupCaption(Repair repair) { return NamesOf(repair).caption; }
 
 std::string CheckReportText(const CheckRequest& request, const CheckReport& report)
 {

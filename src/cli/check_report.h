@@ -2,6 +2,7 @@
 // The check's report as text for a person and as one JSON object for scripts.
 
 #include <string>
+#include <string_view>
 
 #include "repairs/check.h"
 
@@ -11,7 +12,7 @@ std::string CheckReportText(const CheckRequest& request, const CheckReport& repo
 std::string CheckReportJson(const CheckRequest& request, const CheckReport& report);
 
 // The caption of the window's group that runs the repair.
-const char* GroupCaption(Repair repair);
+std::string_view GroupCaption(Repair repair);
 
 // Whether a byte is a control character (below blank, or DEL).
 bool IsControl(char c);

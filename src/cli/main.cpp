@@ -10,22 +10,15 @@
 #include "arguments.h"
 #include "commands.h"
 #include "run.h"
+#include "tarvel_version.h"
+#include "usage.h"
 #ifdef _WIN32
 #include "console_windows.h"
 #endif
 
 namespace {
 
-constexpr const char* kVersion = "tarvel-repair-cli 2.1.0";
-
-constexpr const char* kUsage =
-    "Usage:\n"
-    "  tarvel-repair-cli restore-backup --image IMAGE --backup BACKUP\n"
-    "  tarvel-repair-cli rebuild-struct --image IMAGE [--old-struct STRUCT]\n"
-    "  tarvel-repair-cli restore-table  --image IMAGE --table TABLE --attribute NAME\n"
-    "  tarvel-repair-cli check --image IMAGE [--backup BACKUP] [--table TABLE [--attribute NAME]]\n"
-    "                          [--old-struct STRUCT] [--json]\n"
-    "Run 'tarvel-repair-cli --help' for more information.\n";
+constexpr const char* kProgram = "tarvel-repair-cli";
 
 }  // namespace
 
@@ -43,8 +36,8 @@ int Answer(const CLI::App& app, const CLI::Error& request)
 int Main(int argc, char** argv)
 {
     using namespace tarvel::cli;
-    CLI::App app("Repairs the data files of the Tarvel inventory program.", "tarvel-repair-cli");
-    app.set_version_flag("--version", kVersion);
+    CLI::App app(TARVEL_DESCRIPTION ".", kProgram);
+    app.set_version_flag("--version", std::string(kProgram) + " " TARVEL_VERSION);
     app.require_subcommand(1);
 
     int status = kExitSuccess;
@@ -55,7 +48,7 @@ int Main(int argc, char** argv)
 
     const std::string mistake = ArgumentMistake(app, std::vector<std::string>(argv + 1, argv + argc));
     if (!mistake.empty()) {
-        std::cerr << "tarvel-repair-cli: " << mistake << '\n' << kUsage;
+        std::cerr << kProgram << ": " << mistake << '\n' << UsageText(app);
         return kExitUsage;
     }
     try {
@@ -67,10 +60,10 @@ int Main(int argc, char** argv)
     } catch (const CLI::CallForVersion& request) {
         return Answer(app, request);
     } catch (const CLI::ParseError& error) {
-        std::cerr << "tarvel-repair-cli: " << error.what() << '\n' << kUsage;
+        std::cerr << kProgram << ": " << error.what() << '\n' << UsageText(app);
         return kExitUsage;
     } catch (const std::exception& error) {
-        std::cerr << "tarvel-repair-cli: " << error.what() << '\n';
+        std::cerr << kProgram << ": " << error.what() << '\n';
         return kExitFailure;
     }
     return status;

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "repairs/rebuild_struct.h"
+#include "repairs/shown_texts.h"
 #include "run.h"
 
 namespace tarvel::cli {
@@ -16,14 +17,15 @@ void AddRebuildStruct(CLI::App& app, int& status)
     };
     auto names = std::make_shared<Names>();
     CLI::App* command = app.add_subcommand(
-        "rebuild-struct", "Rebuild the STRUCT outline from an IMAGE file into struct.new beside it");
-    RequireNonEmpty(command->add_option("--image", names->image, "the current IMAGE file")->required());
+        kRebuildStructCommand, "Rebuild the STRUCT outline from an IMAGE file into struct.new beside it");
+    AddImageOption(*command, names->image);
     RequireNonEmpty(command->add_option("--old-struct", names->oldStruct,
-                                        "an old STRUCT file whose indentation is taken where it names a record"));
+                                        "an old STRUCT file whose indentation is taken where it names a record")
+                         ->type_name("STRUCT"));
     command->callback([names, &status] {
         status = RunRepair(
             [names](const LineHook& afterLine) { RebuildStruct(names->image, names->oldStruct, afterLine); },
-            [names] { return StructOutputName(names->image) + "  Created!"; },
+            [names] { return CompletionMessage(StructOutputName(names->image)); },
             {{"image", names->image}, {"old STRUCT", names->oldStruct}, {"result", StructOutputName(names->image)}});
     });
 }

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "repairs/restore_backup.h"
+#include "repairs/shown_texts.h"
 #include "run.h"
 
 namespace tarvel::cli {
@@ -16,13 +17,14 @@ void AddRestoreBackup(CLI::App& app, int& status)
     };
     auto names = std::make_shared<Names>();
     CLI::App* command = app.add_subcommand(
-        "restore-backup", "Restore the IMAGE file's lines from a backup IMAGE file into IMAGE.new");
-    RequireNonEmpty(command->add_option("--image", names->image, "the current IMAGE file")->required());
-    RequireNonEmpty(command->add_option("--backup", names->backup, "the backup IMAGE file")->required());
+        kRestoreBackupCommand, "Restore the IMAGE file's lines from a backup IMAGE file into IMAGE.new");
+    AddImageOption(*command, names->image);
+    RequireNonEmpty(
+        command->add_option("--backup", names->backup, "the backup IMAGE file")->type_name("BACKUP")->required());
     command->callback([names, &status] {
         status = RunRepair(
             [names](const LineHook& afterLine) { RestoreFromBackup(names->image, names->backup, afterLine); },
-            [names] { return RestoreBackupOutputName(names->image) + "  Created!"; },
+            [names] { return CompletionMessage(RestoreBackupOutputName(names->image)); },
             {{"image", names->image}, {"backup", names->backup}, {"result", RestoreBackupOutputName(names->image)}});
     });
 }

@@ -8,6 +8,7 @@
 #include "repairs/attribute_presence.h"
 #include "repairs/field_list.h"
 #include "repairs/restore_table.h"
+#include "repairs/shown_texts.h"
 #include "run.h"
 
 namespace tarvel::cli {
@@ -39,12 +40,14 @@ void AddRestoreTable(CLI::App& app, int& status)
     };
     auto names = std::make_shared<Names>();
     CLI::App* command = app.add_subcommand(
-        "restore-table", "Restore the IMAGE file's UNOs from the attribute table into IMAGE.new");
-    RequireNonEmpty(command->add_option("--image", names->image, "the current IMAGE file")->required());
-    RequireNonEmpty(command->add_option("--table", names->table, "the attribute table other.dbf")->required());
+        kRestoreTableCommand, "Restore the IMAGE file's UNOs from the attribute table into IMAGE.new");
+    AddImageOption(*command, names->image);
+    RequireNonEmpty(
+        command->add_option("--table", names->table, "the attribute table other.dbf")->type_name("TABLE")->required());
     // Trailing blanks are dropped, so blanks alone name nothing.
     RequireNonEmpty(
         command->add_option("--attribute", names->attribute, "the attribute's name in the table, such as aModel")
+            ->type_name("NAME")
             ->required(),
         AttributeName);
     command->footer(FieldListHelp());
@@ -61,8 +64,7 @@ void AddRestoreTable(CLI::App& app, int& status)
             },
             // The count comes once the progress is off the screen.
             [names] {
-                return "Fixed: " + std::to_string(names->fixed) + '\n' + RestoreTableOutputName(names->image) +
-                       "  Created!";
+                return FixedCount(names->fixed) + '\n' + CompletionMessage(RestoreTableOutputName(names->image));
             },
             {{"image", names->image}, {"table", names->table}, {"result", RestoreTableOutputName(names->image)}});
     });

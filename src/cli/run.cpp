@@ -30,6 +30,11 @@ CLI::Option* RequireNonEmpty(CLI::Option* option, std::string (*nameOf)(const st
         "", "NonEmpty"));
 }
 
+CLI::Option* AddImageOption(CLI::App& command, std::string& image)
+{
+    return RequireNonEmpty(command.add_option("--image", image, "the current IMAGE file")->type_name("IMAGE")->required());
+}
+
 bool StandardErrorIsTerminal()
 {
 #ifdef _WIN32

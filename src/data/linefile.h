@@ -11,7 +11,7 @@
 // removes it, so NAME keeps what it held before the run. While the run writes,
 // NAME stays held as an open output is: an earlier result is kept open under
 // an exclusive lock, and a name with nothing behind it yet is known to this
-// process as taken.
+// process as taken. (Those steps of a result: linefile_result.cpp.)
 
 #include <cstdint>
 #include <initializer_list>
@@ -144,6 +144,5 @@ void TextSeek(LineFile& file, int32_t position);
 // file bound to an empty name then opens without failure and fails at its
 // first read, move or write-out with I/O error 6.
 void SetStandardHandlesAvailable(bool available);
-bool StandardHandlesAvailable();
 
 }  // namespace tarvel

@@ -13,9 +13,10 @@
 #include "data/linefile.h"
 #include "data/syscalls.h"
 #include "data/table.h"
+#include "repairs/attribute_presence.h"
 #include "repairs/rebuild_struct.h"
 #include "repairs/repair_output.h"
-#include "repairs/attribute_presence.h"
+#include "repairs/restore_backup.h"
 #include "repairs/restore_table.h"
 
 namespace tarvel {
@@ -383,7 +384,7 @@ std::string FindStructBeside(const std::string& imageName)
     for (FileBeside& file : FilesBeside(imageName)) {
         const std::string& lower = file.lowerName;
         if (lower != "struct" && lower.rfind("struct.", 0) != 0) continue;
-        if (lower == "struct.new" || IsTemporaryResultName(file.name)) continue;
+        if (lower == kStructOutputFileName || IsTemporaryResultName(file.name)) continue;
         names.push_back(std::move(file.name));
     }
     if (names.empty()) return "";

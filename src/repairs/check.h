@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "repairs/restore_backup.h"  // LineHook
+#include "repairs/field_list.h"
+#include "repairs/line_hook.h"
 
 namespace tarvel {
 
@@ -16,7 +17,7 @@ struct CheckRequest {
     std::string image;
     std::optional<std::string> backup = std::nullopt;     // restore from backup, when given
     std::optional<std::string> table = std::nullopt;      // restore from the table, when given
-    std::string attribute = "aModel";                     // the table's attribute name
+    std::string attribute = std::string(kFirstAttribute);  // the table's attribute name
     std::optional<std::string> oldStruct = std::nullopt;  // else a STRUCT file beside the IMAGE, if one lies there
 };
 

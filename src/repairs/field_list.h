@@ -14,4 +14,8 @@ inline constexpr std::array<std::string_view, 13> kFieldListItems = {
     "РабМесто aRabM",  "Должность aDolgn",    "Телефон aPhone",
 };
 
+// The attribute of the first item, which the window selects when it is first
+// shown: the one a check of the table takes when none is named.
+inline constexpr std::string_view kFirstAttribute = kFieldListItems[0].substr(kFieldListItems[0].find(' ') + 1);
+
 }  // namespace tarvel

@@ -63,7 +63,10 @@ int64_t BaseLevel(int32_t recordType)
 
 }  // namespace
 
-std::string StructOutputName(const std::string& imageName) { return ExtractFilePath(imageName) + "struct.new"; }
+std::string StructOutputName(const std::string& imageName)
+{
+    return ExtractFilePath(imageName) + std::string(kStructOutputFileName);
+}
 
 void RebuildStruct(const std::string& imageName, const std::string& oldStructName,
                    const LineHook& afterLine)

@@ -5,11 +5,15 @@
 // that contains the name (oldStructName trims to something).
 
 #include <string>
+#include <string_view>
 
-#include "repairs/restore_backup.h"  // LineHook
+#include "repairs/line_hook.h"
 
 namespace tarvel {
 
+inline constexpr std::string_view kStructOutputFileName = "struct.new";
+
+// kStructOutputFileName in the IMAGE file's folder.
 std::string StructOutputName(const std::string& imageName);
 
 class RepairOutput;

@@ -4,13 +4,11 @@
 // by the first such backup line and marked " ***"; lines with fewer than two
 // ";" are left out. Writes imageName + ".new".
 
-#include <functional>
 #include <string>
 
-namespace tarvel {
+#include "repairs/line_hook.h"
 
-// Called after every input line (the window processes pending input there).
-using LineHook = std::function<void()>;
+namespace tarvel {
 
 std::string RestoreBackupOutputName(const std::string& imageName);
 

@@ -6,6 +6,7 @@
 #include "formdesign.h"
 #include "repairs/field_list.h"
 #include "repairs/restore_table.h"
+#include "tarvel_version.h"
 #include "textcodes.h"
 
 namespace tarvel {
@@ -38,7 +39,7 @@ std::optional<std::string> OptionalName(const TFilenameEdit& field)
 
 TCheckForm::TCheckForm()
 {
-    SetCaption("Проверка данных Тарвела");
+    SetCaption(TARVEL_CHECK_NAME);
     SetWindowFont(TFont{8, false, TColor::WindowText});
     SetPlacement(265, 100, 555, 597);
 

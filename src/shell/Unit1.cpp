@@ -4,6 +4,8 @@
 
 #include "formdesign.h"
 #include "repairs/field_list.h"
+#include "repairs/shown_texts.h"
+#include "tarvel_version.h"
 #include "textcodes.h"
 
 namespace tarvel {
@@ -25,7 +27,7 @@ bool OpenOtherTable(TTable& table, const std::string& tableName)
 
 TForm1::TForm1()
 {
-    SetCaption("Ремонт данных Тарвела v2.1");
+    SetCaption(TARVEL_REPAIR_NAME " v" TARVEL_VERSION_SHORT);
     SetWindowFont(TFont{8, false, TColor::WindowText});
     SetPlacement(265, 133, 555, 523);
 
@@ -51,7 +53,7 @@ void TForm1::CreateControls()
     Label16 = Label(this, "Label16", 8, 507);
     Label16->Hide();
 
-    GroupBox1 = Group(this, "[ Если пропали Доп.Данные -1 ]", {8, 14, 521, 128});
+    GroupBox1 = Group(this, std::string(kRestoreBackupGroupCaption), {8, 14, 521, 128});
     Label1 = Label(GroupBox1, kBackupCaption, 17, 27, &kBlack);
     Label5 = RequiredMark(GroupBox1, 6, 46);
     FilenameEdit1 = Field(GroupBox1, kBackupField, {16, 43, 385, 21});
@@ -60,7 +62,7 @@ void TForm1::CreateControls()
     FilenameEdit2 = Field(GroupBox1, kImageField, {16, 83, 385, 21});
     BitBtn1 = Button(GroupBox1, TBitBtnKind::bkOK, kStart, {424, 80, 75, 25}, true);
 
-    GroupBox2 = Group(this, "[ Если пропал файл STRUCT ]", {8, 347, 521, 121});
+    GroupBox2 = Group(this, std::string(kRebuildStructGroupCaption), {8, 347, 521, 121});
     Label4 = Label(GroupBox2, kOldStructCaption, 17, 19, &kBlack);
     FilenameEdit4 = Field(GroupBox2, kOldStructField, {16, 35, 385, 21});
     FilenameEdit4->SetText(" ");
@@ -71,7 +73,7 @@ void TForm1::CreateControls()
 
     BitBtn3 = Button(this, TBitBtnKind::bkAbort, kExitCaption, {428, 479, 75, 25}, false);
 
-    GroupBox3 = Group(this, "[ Если пропали Доп.Данные -2 ]", {8, 148, 521, 189});
+    GroupBox3 = Group(this, std::string(kRestoreTableGroupCaption), {8, 148, 521, 189});
     Label11 = Label(GroupBox3, kTableCaption, 17, 27, &kBlack);
     Label12 = RequiredMark(GroupBox3, 6, 46);
     FilenameEdit6 = Field(GroupBox3, kTableField, {16, 43, 385, 21});
@@ -110,7 +112,7 @@ void TForm1::BitBtn1Click(TObject*)
     Application->ProcessMessages();
     RunRestoreFromBackup(FileNameBytes(FilenameEdit2->FileName()), FileNameBytes(FilenameEdit1->FileName()),
                          [] { Application->ProcessMessages(); });
-    ShowMessage(FilenameEdit2->FileName() + ".new  Created!");
+    ShowMessage(CompletionMessage(FilenameEdit2->FileName() + ".new"));
     BitBtn1->SetEnabled(true);
 }
 
@@ -121,7 +123,7 @@ void TForm1::BitBtn2Click(TObject*)
     RunRebuildStruct(FileNameBytes(FilenameEdit3->FileName()), FileNameBytes(FilenameEdit4->FileName()),
                      [] { Application->ProcessMessages(); });
     // the directory part of the name read again, then "struct.new  Created!"
-    ShowMessage(FromFileNameBytes(StructOutputName(FileNameBytes(FilenameEdit3->FileName()))) + "  Created!");
+    ShowMessage(CompletionMessage(FromFileNameBytes(StructOutputName(FileNameBytes(FilenameEdit3->FileName())))));
     BitBtn2->SetEnabled(true);
 }
 
@@ -141,7 +143,7 @@ void TForm1::BitBtn4Click(TObject*)
     Application->ProcessMessages();
 
     TableRunHooks hooks;
-    hooks.lineFixed = [this](int count) { Label17->SetCaption("Fixed: " + std::to_string(count)); };
+    hooks.lineFixed = [this](int count) { Label17->SetCaption(FixedCount(count)); };
     hooks.lineWritten = [this](const std::string& line) {
         Label16->SetCaption(DecodeWindows1251(line));
         Application->ProcessMessages();
@@ -149,7 +151,7 @@ void TForm1::BitBtn4Click(TObject*)
     RunRestoreFromTable(*OtherTable, FileNameBytes(FilenameEdit5->FileName()),
                         ChosenAttributeName(EncodeWindows1251(ComboBox1->Text())), hooks);
 
-    ShowMessage(FilenameEdit5->FileName() + ".new  Created!");
+    ShowMessage(CompletionMessage(FilenameEdit5->FileName() + ".new"));
     BitBtn4->SetEnabled(true);
     Label16->Hide();
     Label17->Hide();

@@ -11,9 +11,7 @@
 #include <windows.h>
 #endif
 
-#ifndef TARVEL_VERSION
-#define TARVEL_VERSION "unknown"
-#endif
+#include "tarvel_version.h"
 
 namespace tarvel {
 

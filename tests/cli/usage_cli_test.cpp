@@ -10,6 +10,7 @@
 
 #include "cli_support.h"
 #include "repairs/field_list.h"
+#include "tarvel_version.h"
 
 namespace tarvel::clitest {
 namespace {
@@ -101,7 +102,7 @@ TEST(UsageCli, HelpAndVersion)
 {
     CliResult run = RunCli({"--version"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "tarvel-repair-cli 2.1.0\n");
+    EXPECT_EQ(run.out, "tarvel-repair-cli " TARVEL_VERSION "\n");
 
     run = RunCli({"--help"});
     EXPECT_EQ(run.status, 0);

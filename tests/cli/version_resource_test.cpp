@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "data/widechars.h"
+#include "tarvel_version.h"
 
 namespace tarvel::clitest {
 namespace {

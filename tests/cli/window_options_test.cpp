@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_support.h"
+#include "tarvel_version.h"
 
 namespace tarvel::clitest {
 namespace {

@@ -174,8 +174,8 @@ TEST(BackupIndex, LongRunsOfEqualText)
     }
 }
 
-// Groups large enough to be sorted on threads of their own, beside one sorted
-// on the calling thread, give the answers of the rule.
+// Large groups, each sorted apart with its share of the sort's budget, give
+// the answers of the rule.
 TEST(BackupIndex, LargeGroupsAgreeWithTheRule)
 {
     std::mt19937 random(4711);

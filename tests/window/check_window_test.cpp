@@ -13,17 +13,17 @@ namespace tarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PathOf;
+using testing::FileSystemPath;
 using testing::Read;
-using testing::Utf8Of;
+using testing::Utf8Name;
 using testing::Write;
 
 // Every file of a folder, with its bytes.
 std::map<std::string, std::string> Snapshot(const std::string& folder)
 {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(PathOf(folder)))
-        files[Utf8Of(entry.path())] = entry.is_regular_file() ? Read(Utf8Of(entry.path())) : "<folder>";
+    for (const auto& entry : fs::recursive_directory_iterator(FileSystemPath(folder)))
+        files[Utf8Name(entry.path())] = entry.is_regular_file() ? Read(Utf8Name(entry.path())) : "<folder>";
     return files;
 }
 
@@ -33,7 +33,7 @@ protected:
     {
         shell_.CreateForm(form_);
         for (const char* name : {"image.001", "image.bak", "struct.old", "other.dbf", "other.mdx"})
-            fs::copy_file(PathOf(std::string(TARVEL_EXAMPLES_DIR) + "/" + name), PathOf(dir_ / name));
+            fs::copy_file(FileSystemPath(std::string(TARVEL_EXAMPLES_DIR) + "/" + name), FileSystemPath(dir_ / name));
     }
 
     std::string Report() const { return form_->Memo1->Text(); }

@@ -16,7 +16,7 @@ protected:
     FileNameFieldTest()
     {
         blankFolder_ = dir_ / "Мои данные";
-        std::filesystem::create_directories(testing::PathOf(blankFolder_));
+        std::filesystem::create_directories(testing::FileSystemPath(blankFolder_));
         existing_ = dir_ / "Мои данные/image.001";
         testing::Write(existing_, "");
     }

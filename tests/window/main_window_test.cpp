@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "tarvel_version.h"
 #include "window_fixture.h"
 
 namespace tarvel {
@@ -41,7 +42,7 @@ TEST_F(MainWindowTest, StateAtStart)
 {
     EXPECT_EQ(form_->ComboBox1->ItemIndex(), -1);  // selected only when first shown
     testing::ShowAndActivate(*form_);
-    EXPECT_EQ(form_->Caption(), "Ремонт данных Тарвела v2.1");
+    EXPECT_EQ(form_->Caption(), "Ремонт данных Тарвела v" TARVEL_VERSION_SHORT);
     EXPECT_EQ(form_->ComboBox1->Count(), 13);
     EXPECT_EQ(form_->ComboBox1->ItemIndex(), 0);
     EXPECT_EQ(form_->ComboBox1->Text(), "Модель aModel");

@@ -6,7 +6,6 @@
 
 #include "Unit1.h"
 #include "data/linefile.h"
-#include "temp_files.h"
 #include "window_fixture.h"
 
 namespace tarvel {
@@ -79,7 +78,7 @@ TEST_F(RepairsWindowTest, EmptyBackupFieldKeepsTheEarlierResult)
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text, "I/O error 6.");
     EXPECT_EQ(Read(image + ".new"), "earlier\r\n");
-    EXPECT_TRUE(testing::TemporaryFilesIn(testing::PathOf(dir_.Path())).empty());
+    EXPECT_TRUE(testing::TemporaryFilesIn(testing::FileSystemPath(dir_.Path())).empty());
 }
 
 // --- group 2: rebuild the STRUCT file ---
@@ -139,7 +138,7 @@ TEST_F(RepairsWindowTest, StructTakesLevelsFromTheOldOutline)
 TEST_F(RepairsWindowTest, StructTakesTheOldOutlineTypedAfterTheFieldsBlank)
 {
     const std::string image = dir_ / "image.001";
-    std::filesystem::create_directories(testing::PathOf(dir_ / "Мои документы"));
+    std::filesystem::create_directories(testing::FileSystemPath(dir_ / "Мои документы"));
     const std::string old = dir_ / "Мои документы/struct.old";
     Write(image, "1 ; u ; A\r\n2 ; u ; B\r\n3 ; u ; C\r\n");
     Write(old, "A\r\n\tB\r\n\tC\r\n");
@@ -177,7 +176,7 @@ TEST_F(RepairsWindowTest, StructRefusesTheOutputAsOldOutline)
 TEST_F(RepairsWindowTest, StructEmptyImageFieldLeavesNothingInTheWorkingFolder)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(testing::PathOf(dir_.Path()));
+    std::filesystem::current_path(testing::FileSystemPath(dir_.Path()));
     SetStandardHandlesAvailable(false);
 
     form_->BitBtn2->Click();
@@ -186,15 +185,15 @@ TEST_F(RepairsWindowTest, StructEmptyImageFieldLeavesNothingInTheWorkingFolder)
 
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text, "I/O error 6.");
-    EXPECT_TRUE(std::filesystem::is_empty(testing::PathOf(dir_.Path())));
+    EXPECT_TRUE(std::filesystem::is_empty(testing::FileSystemPath(dir_.Path())));
 }
 
 // --- group 3: restore from the attribute table ---
 
 std::string FixtureTable(const char* name)
 {
-    return testing::Utf8Of(
-        (testing::PathOf(TARVEL_FIXTURES_DIR) / "restore_table" / name / "other.dbf").make_preferred());
+    return testing::Utf8Name(
+        (testing::FileSystemPath(TARVEL_FIXTURES_DIR) / "restore_table" / name / "other.dbf").make_preferred());
 }
 
 // What the window shows at one moment of a run.

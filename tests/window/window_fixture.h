@@ -2,22 +2,25 @@
 // Shared by the window tests of both backends: the application a test runs
 // in, a recorder of the modal boxes, the backend's driver (showing a window,
 // typing keys, queuing input as if it arrived during a run) and files named
-// as the window names them (UTF-8).
+// as the window names them (UTF-8), over the helpers of temp_files.h.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "framework.h"
+#include "temp_files.h"
 
 namespace tarvel::testing {
 
-// --- the backend's driver (window_driver_qt.cpp, window_driver_win32.cpp) ---
+// --- the backend's driver (qt/window_driver.cpp, win32/window_driver.cpp) ---
 
 enum class Key { Enter, KeypadEnter, Space, Escape, Tab, Down };
 enum Modifiers { kNoModifier = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
@@ -104,37 +107,43 @@ private:
 
 // --- files, named in UTF-8 as the window names them ---
 
-inline std::filesystem::path PathOf(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-inline std::string Utf8Of(const std::filesystem::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-// A temporary folder, named in UTF-8, with everything in it removed at the end.
+// A temporary folder whose names are in the system's separators, as the
+// window shows them.
 class WindowTempDir {
 public:
-    WindowTempDir();
-    ~WindowTempDir();
-    WindowTempDir(const WindowTempDir&) = delete;
-    WindowTempDir& operator=(const WindowTempDir&) = delete;
-
-    // A name inside the folder, in the system's separators.
-    std::string operator/(const std::string& name) const { return Utf8Of((path_ / PathOf(name)).make_preferred()); }
-    std::string Path() const { return Utf8Of(path_); }
+    std::string operator/(const std::string& name) const
+    {
+        return Utf8Name((dir_.Path() / FileSystemPath(name)).make_preferred());
+    }
+    std::string Path() const { return Utf8Name(dir_.Path()); }
 
 private:
-    std::filesystem::path path_;
+    TempDir dir_;
 };
 
-void Write(const std::string& path, const std::string& bytes);
+// Writes the file and checks that it holds the bytes.
+inline void Write(const std::string& path, const std::string& bytes)
+{
+    WriteBytes(path, bytes);
+    std::error_code error;
+    ASSERT_EQ(std::filesystem::file_size(SystemPath(path), error), bytes.size()) << path;
+}
+
 // A file that cannot be read shows as "<missing>", so that a missing output
 // never passes for an empty one.
-std::string Read(const std::string& path);
-bool Exists(const std::string& path);
+inline std::string Read(const std::string& path)
+{
+    std::error_code error;
+    std::ifstream in(SystemPath(path), std::ios::binary);
+    if (!std::filesystem::is_regular_file(SystemPath(path), error) || !in)
+        return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(SystemPath(path), error);
+}
 
 }  // namespace tarvel::testing

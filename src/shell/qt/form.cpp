@@ -13,8 +13,6 @@
 
 namespace tarvel {
 
-bool IsEnterKey(const QKeyEvent& event);
-
 namespace {
 
 // Sizes in the design are those of a window font whose text is 13 pixels high.

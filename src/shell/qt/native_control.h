@@ -17,6 +17,7 @@
 
 class QEventLoop;
 class QFileDialog;
+class QKeyEvent;
 
 namespace tarvel {
 
@@ -64,6 +65,10 @@ struct TApplication::Native {
     QuitRequests quitRequests;
     PaintPacing paintPacing;
 };
+
+// Return or Enter without Shift or Ctrl: what presses a focused button and
+// the window's default button.
+bool IsEnterKey(const QKeyEvent& event);
 
 // "MS Sans Serif" where it exists, else the platform's sans font.
 QFont SansFont(int pointSize, bool bold);

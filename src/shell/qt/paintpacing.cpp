@@ -5,12 +5,13 @@
 
 #include <algorithm>
 
+#include "screen_frame.h"
+
 namespace tarvel {
 
 namespace {
 
-// One frame of a 60 Hz screen.
-constexpr qint64 kFrameMilliseconds = 16;
+constexpr qint64 kFrameMilliseconds = kFrame.count();
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "native_control.h"
+#include "screen_frame.h"
 
 #include <commctrl.h>
 
@@ -131,8 +132,7 @@ TApplication::~TApplication()
 
 namespace {
 
-// One frame of a 60 Hz screen.
-constexpr ULONGLONG kFrameMilliseconds = 16;
+constexpr ULONGLONG kFrameMilliseconds = kFrame.count();
 ULONGLONG lastPaint = 0;
 // How long pending-input processing may go without asking the system.
 constexpr auto kQueueCheck = std::chrono::milliseconds(4);

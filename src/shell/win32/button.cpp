@@ -36,10 +36,8 @@ void Draw(const DRAWITEMSTRUCT& item, const Glyphs& glyphs, int glyphSize, HFONT
     const bool disabled = item.itemState & ODS_DISABLED;
     DrawFrameControl(dc, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
 
-    const int length = GetWindowTextLengthW(item.hwndItem);
-    std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
-    GetWindowTextW(item.hwndItem, caption.data(), length + 1);
-    caption.resize(static_cast<size_t>(length));
+    const std::wstring caption = WindowText(item.hwndItem);
+    const int length = static_cast<int>(caption.size());
     const HGDIOBJ previous = SelectObject(dc, font);
     SIZE text{};
     GetTextExtentPoint32W(dc, caption.c_str(), length, &text);
@@ -97,13 +95,6 @@ TBitBtn::TBitBtn(TWinControl* parent, TBitBtnKind kind, const std::string& capti
     };
 }
 
-std::string TBitBtn::Caption() const
-{
-    const HWND window = Native().Handle();
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const int n = GetWindowTextW(window, text.data(), length + 1);
-    return Utf8(text.data(), n);
-}
+std::string TBitBtn::Caption() const { return Utf8(WindowText(Native().Handle())); }
 
 }  // namespace tarvel

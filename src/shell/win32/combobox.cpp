@@ -8,6 +8,21 @@ namespace tarvel {
 
 namespace {
 
+// The list's window, as tall as its field and its dropped-down rows.
+class ComboBoxWindow final : public NativeControl {
+public:
+    ComboBoxWindow(TControl& owner, HWND handle, int dropDownRows, int designRowHeight)
+        : NativeControl(owner, handle), dropDownRows(dropDownRows), designRowHeight(designRowHeight)
+    {
+    }
+    int WindowHeight(int width, int scaledHeight) override;
+
+    const int dropDownRows;
+    const int designRowHeight;
+    // The rows below the field, with the list's frame, at the window's scale.
+    int dropDownHeight = 0;
+};
+
 HWND Box(const TComboBox& box) { return box.Native().Handle(); }
 
 }  // namespace
@@ -15,15 +30,13 @@ HWND Box(const TComboBox& box) { return box.Native().Handle(); }
 TComboBox::TComboBox(TWinControl* parent, int dropDownCount, int itemHeight) : TWinControl(parent)
 {
     const HWND window = CreateChild(parent, L"COMBOBOX", L"", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
-    SetNative(std::make_unique<NativeControl>(*this, window));
-    Native().dropDownRows = dropDownCount;
-    Native().designRowHeight = itemHeight;
+    SetNative(std::make_unique<ComboBoxWindow>(*this, window, dropDownCount, itemHeight));
     LayOutListRows(*this);
 }
 
 void LayOutListRows(TComboBox& box)
 {
-    NativeControl& native = box.Native();
+    auto& native = static_cast<ComboBoxWindow&>(box.Native());
     const TForm* form = box.Form();
     const int rowHeight = static_cast<int>(native.designRowHeight * (form ? form->ScaleFactor() : 1.0) + 0.5);
     SendMessageW(native.Handle(), CB_SETITEMHEIGHT, 0, rowHeight);
@@ -46,16 +59,15 @@ void LayOutListRows(TComboBox& box)
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int ListWindowHeight(TComboBox& box, int width)
+// The system makes the field as tall as its font needs, whatever height it
+// is given, and a window taller than that gives the dropped-down list the
+// rest: the rows go below the field's own height.
+int ComboBoxWindow::WindowHeight(int width, int)
 {
-    // The system makes the field as tall as its font needs, whatever height
-    // it is given, and a window taller than that gives the dropped-down list
-    // the rest: the rows go below the field's own height.
-    const HWND window = box.Native().Handle();
-    SetWindowPos(window, nullptr, 0, 0, width, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Handle(), nullptr, 0, 0, width, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT field;
-    GetWindowRect(window, &field);
-    return field.bottom - field.top + box.Native().dropDownHeight;
+    GetWindowRect(Handle(), &field);
+    return field.bottom - field.top + dropDownHeight;
 }
 
 void TComboBox::AddItems(const std::vector<std::string>& items)

@@ -65,6 +65,17 @@ std::string Utf8(const wchar_t* wide, int length)
 
 std::string Utf8(const std::wstring& wide) { return Utf8(wide.data(), static_cast<int>(wide.size())); }
 
+std::wstring WindowText(HWND window)
+{
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0)
+        return {};
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int n = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return text;
+}
+
 NativeControl::NativeControl(TControl& owner, HWND handle) : owner_(owner), handle_(handle)
 {
     SetPropW(handle_, kControlProperty, this);
@@ -72,8 +83,6 @@ NativeControl::NativeControl(TControl& owner, HWND handle) : owner_(owner), hand
 
 NativeControl::~NativeControl()
 {
-    if (captionPending)
-        ForgetPendingCaption(*this);
     if (handle_ && IsWindow(handle_)) {
         RemovePropW(handle_, kControlProperty);
         DestroyWindow(handle_);
@@ -283,8 +292,7 @@ void TControl::SetBounds(const TRect& design)
         return;
     }
     const int width = Scaled(design.Width);
-    auto* list = dynamic_cast<TComboBox*>(this);
-    const int height = list ? ListWindowHeight(*list, width) : Scaled(design.Height);
+    const int height = native_->WindowHeight(width, Scaled(design.Height));
     SetWindowPos(window, nullptr, Scaled(design.Left), Scaled(design.Top), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -159,14 +159,7 @@ TFilenameEdit::TFilenameEdit(TWinControl* parent, const std::string& dialogTitle
     };
 }
 
-std::string TFilenameEdit::Text() const
-{
-    const HWND edit = Edit(*this);
-    const int length = GetWindowTextLengthW(edit);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const int n = GetWindowTextW(edit, text.data(), length + 1);
-    return Utf8(text.data(), n);
-}
+std::string TFilenameEdit::Text() const { return Utf8(WindowText(Edit(*this))); }
 
 void TFilenameEdit::SetText(const std::string& text) { SetWindowTextW(Edit(*this), Wide(text).c_str()); }
 

@@ -251,13 +251,7 @@ TForm::~TForm()
 
 void TForm::SetCaption(const std::string& caption) { SetWindowTextW(Native().Handle(), Wide(caption).c_str()); }
 
-std::string TForm::Caption() const
-{
-    const HWND window = Native().Handle();
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    const int n = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
-    return Utf8(text.data(), n);
-}
+std::string TForm::Caption() const { return Utf8(WindowText(Native().Handle())); }
 
 void TForm::SetWindowFont(const TFont& font)
 {

@@ -27,11 +27,9 @@ void Paint(HWND window)
     frame.top += metrics.tmHeight / 2;
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
 
-    const int length = GetWindowTextLengthW(window);
+    const std::wstring caption = WindowText(window);
+    const int length = static_cast<int>(caption.size());
     if (length > 0) {
-        std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
-        GetWindowTextW(window, caption.data(), length + 1);
-        caption.resize(static_cast<size_t>(length));
         SIZE extent{};
         GetTextExtentPoint32W(dc, caption.c_str(), length, &extent);
         RECT area{kCaptionLeft, 0, kCaptionLeft + extent.cx + 2, metrics.tmHeight};

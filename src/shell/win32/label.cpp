@@ -2,28 +2,34 @@
 // text when it is auto-sized.
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "native_control.h"
+#include "screen_frame.h"
 
 namespace tarvel {
 
-TLabel::TLabel(TWinControl* parent, const std::string& caption, bool autoSize) : TControl(parent)
-{
-    const HWND window = CreateChild(parent, L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
-    SetNative(std::make_unique<NativeControl>(*this, window));
-    Native().autoSize = autoSize;
-    SetCaption(caption);
-}
-
 namespace {
 
-// One frame of a 60 Hz screen.
-constexpr auto kFrame = std::chrono::milliseconds(16);
+// A label's window with its caption, which the window shows at most once a
+// frame (see SetCaption).
+class LabelWindow final : public NativeControl {
+public:
+    LabelWindow(TControl& owner, HWND handle, bool autoSize) : NativeControl(owner, handle), autoSize(autoSize) {}
+    ~LabelWindow() override;
 
-std::vector<NativeControl*>& PendingCaptions()
+    const bool autoSize;  // sized to its caption
+    std::wstring caption;
+    bool captionPending = false;
+    std::chrono::steady_clock::time_point captionShown{};
+};
+
+LabelWindow& WindowOf(const TLabel& label) { return static_cast<LabelWindow&>(label.Native()); }
+
+std::vector<LabelWindow*>& PendingCaptions()
 {
-    static std::vector<NativeControl*> pending;
+    static std::vector<LabelWindow*> pending;
     return pending;
 }
 
@@ -32,7 +38,7 @@ std::vector<NativeControl*>& PendingCaptions()
 // program's own, and the label keeps its width while the text fits and the
 // label is less than a third wider than needed, so it is not moved for
 // every line.
-void ShowCaption(NativeControl& native)
+void ShowCaption(LabelWindow& native)
 {
     native.captionPending = false;
     native.captionShown = std::chrono::steady_clock::now();
@@ -49,19 +55,29 @@ void ShowCaption(NativeControl& native)
         SetWindowPos(native.Handle(), nullptr, 0, 0, size.cx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A label that goes takes its waiting caption with it.
+LabelWindow::~LabelWindow()
+{
+    if (!captionPending)
+        return;
+    auto& pending = PendingCaptions();
+    pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+}
+
 }  // namespace
 
-void ForgetPendingCaption(NativeControl& control)
+TLabel::TLabel(TWinControl* parent, const std::string& caption, bool autoSize) : TControl(parent)
 {
-    auto& pending = PendingCaptions();
-    pending.erase(std::remove(pending.begin(), pending.end(), &control), pending.end());
+    const HWND window = CreateChild(parent, L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
+    SetNative(std::make_unique<LabelWindow>(*this, window, autoSize));
+    SetCaption(caption);
 }
 
 void ShowPendingCaptions()
 {
-    std::vector<NativeControl*> pending;
+    std::vector<LabelWindow*> pending;
     pending.swap(PendingCaptions());
-    for (NativeControl* native : pending)
+    for (LabelWindow* native : pending)
         ShowCaption(*native);
 }
 
@@ -72,7 +88,7 @@ void ShowPendingCaptions()
 // frame is over; boxes and the message loop show it before they wait.
 void TLabel::SetCaption(const std::string& caption)
 {
-    NativeControl& native = Native();
+    LabelWindow& native = WindowOf(*this);
     native.caption = Wide(caption);
     if (native.captionPending)
         return;
@@ -84,7 +100,7 @@ void TLabel::SetCaption(const std::string& caption)
     ShowCaption(native);
 }
 
-std::string TLabel::Caption() const { return Utf8(Native().caption); }
+std::string TLabel::Caption() const { return Utf8(WindowOf(*this).caption); }
 
 void TLabel::SetAlignment(TAlignment alignment)
 {

@@ -33,10 +33,7 @@ void TMemo::ScrollToEnd() { SendMessageW(Native().Handle(), WM_VSCROLL, SB_BOTTO
 
 std::string TMemo::Text() const
 {
-    const HWND edit = Native().Handle();
-    const int length = GetWindowTextLengthW(edit);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(), length + 1)));
+    const std::wstring text = WindowText(Native().Handle());
     std::wstring lines;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')

@@ -1,11 +1,12 @@
 #pragma once
 // The Win32 backend's half of every control: its window handle, its font and
 // colour, and what the control does with the notifications its parent gets
-// for it. Text is UTF-8 everywhere else; it becomes UTF-16 at the calls here.
+// for it. A kind of control with state of its own (a label's caption, a
+// drop-down list's rows) keeps it in a class of its own, in its file. Text is
+// UTF-8 everywhere else; it becomes UTF-16 at the calls here.
 
 #include <windows.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 
@@ -16,11 +17,13 @@ namespace tarvel {
 std::wstring Wide(const std::string& utf8);
 std::string Utf8(const std::wstring& wide);
 std::string Utf8(const wchar_t* wide, int length);
+// The text of a window (a caption, a field's text).
+std::wstring WindowText(HWND window);
 
 class NativeControl {
 public:
     NativeControl(TControl& owner, HWND handle);
-    ~NativeControl();
+    virtual ~NativeControl();
     NativeControl(const NativeControl&) = delete;
     NativeControl& operator=(const NativeControl&) = delete;
 
@@ -29,14 +32,18 @@ public:
     // The control of a window handle, or null for a window that is none of ours.
     static NativeControl* Of(HWND handle);
 
+    // The height to give the control's window of this width whose design
+    // height, at the window's scale, is scaledHeight (a drop-down list's
+    // window holds its rows below its field too).
+    virtual int WindowHeight(int width, int scaledHeight)
+    {
+        (void)width;
+        return scaledHeight;
+    }
+
     HFONT font = nullptr;
     COLORREF textColour = 0;
     bool buttonFace = true;  // background in the button-face colour, not the window colour
-    // A drop-down list's rows below its field, with the list's frame: the
-    // window is that much taller than the field.
-    int dropDownHeight = 0;
-    int dropDownRows = 0;
-    int designRowHeight = 0;
     // What the control was given in design terms, to lay it out again when
     // the window moves to a screen of another pixel density.
     TRect design{};
@@ -47,11 +54,6 @@ public:
     // how an owner-drawn one draws itself.
     std::function<void(int code)> onCommand;
     std::function<void(const DRAWITEMSTRUCT& item)> onDrawItem;
-    // A label's caption; the window shows it at most once a frame (see label.cpp).
-    bool autoSize = false;  // sized to its caption
-    std::wstring caption;
-    bool captionPending = false;
-    std::chrono::steady_clock::time_point captionShown{};
 
 private:
     TControl& owner_;
@@ -103,9 +105,6 @@ HICON ResourceIcon(const wchar_t* name, int size);
 
 // Sets a drop-down list's rows to its design height at the window's scale.
 void LayOutListRows(TComboBox& box);
-// The height to give a drop-down list's window of this width: its field and
-// the rows of the list below it.
-int ListWindowHeight(TComboBox& box, int width);
 
 // The application's state in Win32.
 struct TApplication::Native {
@@ -123,8 +122,6 @@ void PostToMessageLoop(std::function<void()> action);
 void NoteMessagePosted();
 // Shows the captions that labels have been given within the last frame.
 void ShowPendingCaptions();
-// Drops a label's waiting caption (the label goes).
-void ForgetPendingCaption(NativeControl& control);
 // Handles the window's keyboard rules for a message taken from the queue:
 // true when the message was taken and must not be dispatched.
 bool PreTranslateKey(const MSG& message);

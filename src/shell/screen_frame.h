@@ -1,0 +1,11 @@
+#pragma once
+// One frame of a 60 Hz screen. A run's progress reaches the screen at most
+// once a frame: both backends hold back painting and label changes by it.
+
+#include <chrono>
+
+namespace tarvel {
+
+inline constexpr std::chrono::milliseconds kFrame{16};
+
+}  // namespace tarvel
