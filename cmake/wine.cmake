@@ -14,11 +14,22 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 else()
   find_program(TARVEL_WINE_LOADER NAMES wine HINTS /usr/lib/wine REQUIRED)
 endif()
+# Every Wine process of the tests runs with the address-space layout fixed
+# (setarch -R; the processes Wine starts from it inherit that). Wine's loader
+# is linked at 0x7d000000, and the kernel puts a 64-bit program's heap anywhere
+# in the 1 GB after it (here, Linux 6.18: from 0x7d0f5000 to 0xbcfa6000 in 2000
+# starts). About one start in 6000 the heap then lies on 0x7ffe0000, the
+# address Windows keeps for its shared user data, and Wine gives up before the
+# program runs: "failed to map the shared user data", exit status 1 with no
+# output, or error 1359 from CreateProcess. Wine's preloader would reserve that
+# address before any heap exists, but Debian ships Wine without one.
+find_program(TARVEL_SETARCH setarch REQUIRED)
+set(TARVEL_WINE_FIXED_LAYOUT ${TARVEL_SETARCH} -R)
 set(TARVEL_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-# The environment of every Wine process of the build's tests; WINE names the
-# loader for the test scripts. The 32-bit edition's prefix is a 32-bit Windows.
+# The environment of every Wine process of the build's tests (and its fixed
+# layout); WINE names the loader for the test scripts. The 32-bit edition's prefix is a 32-bit Windows.
 set(TARVEL_WINE_ENV env WINEPREFIX=${TARVEL_WINEPREFIX} WINEARCH=${TARVEL_WINDOWS_EDITION}
-    WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINE=${TARVEL_WINE_LOADER})
+    WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINE=${TARVEL_WINE_LOADER} ${TARVEL_WINE_FIXED_LAYOUT})
 set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVEL_WINE_ENV} ${TARVEL_WINE_LOADER})
 
 # Any CTest run over this build folder (also one that takes it in from the

@@ -14,7 +14,8 @@ export WINEPREFIX=$prefix WINEARCH=${2:-win64} WINEDEBUG=-all WINEDLLOVERRIDES="
 # Stays up for 5 minutes after the last Windows program ends (fails, and
 # changes nothing, when the prefix's wineserver is running already).
 wineserver -p300 </dev/null >/dev/null 2>&1 || true
-wineboot </dev/null >/dev/null 2>&1
+# With the address-space layout fixed, as the tests run Wine (cmake/wine.cmake).
+setarch -R wineboot </dev/null >/dev/null 2>&1
 if [ "$WINEARCH" = win32 ]; then
-  wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f </dev/null >/dev/null 2>&1
+  setarch -R wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f </dev/null >/dev/null 2>&1
 fi

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -66,6 +67,30 @@ inline HANDLE InheritedFile(const std::string& name, DWORD access, DWORD creatio
                        creation, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Wine reports ERROR_INTERNAL_ERROR from CreateProcessW when the new process
+// died while Wine itself was still setting it up, before the program's first
+// instruction (seen under load: "failed to map the shared user data", an
+// address the host had already given away). The program never ran, so that
+// one error is tried again, a few times; every other failure, and every
+// result of a program that did start, counts as it is.
+inline bool StartProcess(const std::wstring& program, std::wstring& commandLine, STARTUPINFOW& startup,
+                         PROCESS_INFORMATION& process)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                           &startup, &process))
+            return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == 3) {
+            SetLastError(error);
+            return false;
+        }
+        std::fprintf(stderr, "note: Wine could not set up the new process (error %lu); starting it again\n",
+                     static_cast<unsigned long>(error));
+        Sleep(100);
+    }
+}
+
 // Runs a program with exactly these arguments (empty ones included), standard
 // input from NUL, standard output and error into files; outAccess GENERIC_READ
 // gives it a standard output that refuses every write.
@@ -89,8 +114,7 @@ inline CliResult RunProgram(const std::string& programName, const std::vector<st
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    const bool started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &process);
+    const bool started = StartProcess(program, commandLine, startup, process);
     CliResult result;
     if (started) {
         WaitForSingleObject(process.hProcess, INFINITE);
