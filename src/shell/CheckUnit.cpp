@@ -5,7 +5,6 @@
 
 #include "cli/check_report_ru.h"
 #include "formdesign.h"
-#include "repairs/field_list.h"
 #include "repairs/restore_table.h"
 #include "repairs/shown_texts.h"
 #include "tarvel_version.h"
@@ -84,11 +83,7 @@ void TCheckForm::CreateControls()
     Label3 = Label(GroupBox1, kTableCaption, 17, 107, &kBlack);
     FilenameEdit3 = Field(GroupBox1, kTableField, {16, 123, 385, 21});
     Label4 = Label(GroupBox1, kAttributeCaption, 16, 147, &kBlack);
-    ComboBox1 = new TComboBox(GroupBox1, 8, 13);
-    ComboBox1->SetFont(kBlack);
-    ComboBox1->SetBounds({16, 175, 385, 21});
-    ComboBox1->AddItems(std::vector<std::string>(kFieldListItems.begin(), kFieldListItems.end()));
-    ComboBox1->SetItemIndex(-1);
+    ComboBox1 = FieldList(GroupBox1, {16, 175, 385, 21});
     Label6 = Label(GroupBox1, kOldStructCaption, 17, 199, &kBlack);
     FilenameEdit4 = Field(GroupBox1, kOldStructField, {16, 215, 385, 21});
 

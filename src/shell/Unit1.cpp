@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "formdesign.h"
-#include "repairs/field_list.h"
 #include "repairs/shown_texts.h"
 #include "tarvel_version.h"
 #include "textcodes.h"
@@ -85,11 +84,7 @@ void TForm1::CreateControls()
     Label17->SetAlignment(TAlignment::Center);
     Label17->Hide();
     Label15 = RequiredMark(GroupBox3, 7, 97);
-    ComboBox1 = new TComboBox(GroupBox3, 8, 13);
-    ComboBox1->SetFont(kBlack);
-    ComboBox1->SetBounds({16, 95, 385, 21});
-    ComboBox1->AddItems(std::vector<std::string>(kFieldListItems.begin(), kFieldListItems.end()));
-    ComboBox1->SetItemIndex(-1);
+    ComboBox1 = FieldList(GroupBox3, {16, 95, 385, 21});
     Label10 = Label(GroupBox3, kImageCaption, 17, 127, &kBlack);
     Label13 = RequiredMark(GroupBox3, 8, 146);
     FilenameEdit5 = Field(GroupBox3, kImageField, {16, 143, 385, 21});

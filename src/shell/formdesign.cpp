@@ -1,5 +1,9 @@
 #include "formdesign.h"
 
+#include <vector>
+
+#include "repairs/field_list.h"
+
 namespace tarvel::design {
 
 const TFont kBlack{8, false, TColor::Black};
@@ -61,6 +65,16 @@ TBitBtn* Button(TWinControl* parent, TBitBtnKind kind, const std::string& captio
         button->SetFont(kBlack);
     button->SetBounds(rect);
     return button;
+}
+
+TComboBox* FieldList(TWinControl* parent, const TRect& rect)
+{
+    auto* list = new TComboBox(parent, 8, 13);
+    list->SetFont(kBlack);
+    list->SetBounds(rect);
+    list->AddItems(std::vector<std::string>(kFieldListItems.begin(), kFieldListItems.end()));
+    list->SetItemIndex(-1);
+    return list;
 }
 
 }  // namespace tarvel::design

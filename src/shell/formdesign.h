@@ -40,5 +40,7 @@ TGroupBox* Group(TWinControl* parent, const std::string& caption, const TRect& r
 TFilenameEdit* Field(TWinControl* parent, const FieldKind& kind, const TRect& rect);
 TFilenameEdit* Field(TWinControl* parent, const std::string& title, const std::string& filter, const TRect& rect);
 TBitBtn* Button(TWinControl* parent, TBitBtnKind kind, const std::string& caption, const TRect& rect, bool black);
+// The drop-down list of the table's attributes, none chosen yet.
+TComboBox* FieldList(TWinControl* parent, const TRect& rect);
 
 }  // namespace tarvel::design
