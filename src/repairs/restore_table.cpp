@@ -1,5 +1,6 @@
 #include "repairs/restore_table.h"
 
+#include "data/byte_string_hash.h"
 #include "data/bytestrings.h"
 #include "data/linefile.h"
 #include "data/errors.h"
@@ -61,11 +62,6 @@ std::string FieldText(TTable& table, const char* fieldName)
     return table.FieldByName(fieldName).AsString();
 }
 
-struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
-
 // What the records of one attribute group seen so far hold for the line.
 struct GroupFlags {
     bool hasAttribute = false;
@@ -124,7 +120,7 @@ bool SecondPass(TTable& table, const std::string& attributeName, const LinePiece
 // the line's inventory number somewhere in that stretch.
 struct OwnGroup {
     bool hasAttribute = false;
-    std::unordered_set<std::string, KeyHash, std::equal_to<>> inventoryNumbers;  // kept only when it has the attribute
+    std::unordered_set<std::string, ByteStringHash, std::equal_to<>> inventoryNumbers;  // kept only when it has the attribute
 };
 
 OwnGroup ReadOwnGroup(TTable& table, const std::string& attributeName, const std::string& uno)
@@ -132,7 +128,7 @@ OwnGroup ReadOwnGroup(TTable& table, const std::string& attributeName, const std
     OwnGroup group;
     table.First();
     if (!table.FindKey(uno)) return group;
-    std::unordered_set<std::string, KeyHash, std::equal_to<>> numbers;
+    std::unordered_set<std::string, ByteStringHash, std::equal_to<>> numbers;
     while (FieldText(table, "UNO") == uno && !table.Eof()) {
         RecordFacts facts = ReadRecordFacts(table, attributeName);
         if (facts.isAttribute) group.hasAttribute = true;

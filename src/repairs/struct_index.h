@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/byte_string_hash.h"
 #include "repairs/piece_lists.h"
 #include "repairs/range_min_index.h"
 #include "repairs/short_names.h"
@@ -88,11 +89,7 @@ private:
     // The answers of all names of 4 to 7 bytes, and of longer names that cost
     // more than their own budget (such names tend to recur: a room, a
     // department, an item's make without a number).
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-    };
-    using Answers = std::unordered_map<std::string, std::optional<size_t>, NameHash, std::equal_to<>>;
+    using Answers = std::unordered_map<std::string, std::optional<size_t>, ByteStringHash, std::equal_to<>>;
     Answers midAnswers_;
     Answers costlyAnswers_;
 
