@@ -14,6 +14,7 @@
 #include "data/syscalls.h"
 #include "data/table.h"
 #include "repairs/attribute_presence.h"
+#include "repairs/image_line.h"
 #include "repairs/rebuild_struct.h"
 #include "repairs/repair_output.h"
 #include "repairs/restore_backup.h"
@@ -23,10 +24,6 @@ namespace tarvel {
 
 namespace {
 
-constexpr std::string_view kSeparator = " ; ";
-constexpr std::string_view kUnoEnd = " ;";
-constexpr char kNumberSign = '\xB9';  // "№" in Windows-1251
-constexpr size_t kUnoWidth = 12;
 constexpr const char* kOutOfMemory = "Out of memory.";
 
 // Runs one part of the check; an error that ends it becomes the part's failure.
@@ -50,33 +47,6 @@ CheckPart<Figures> RunPart(Body body)
         part.failedFile.clear();
     }
     return part;
-}
-
-// The text between the first two ";", when the line holds two.
-std::optional<std::string_view> UnoField(std::string_view line)
-{
-    const size_t first = line.find(';');
-    if (first == std::string_view::npos) return std::nullopt;
-    const size_t second = line.find(';', first + 1);
-    if (second == std::string_view::npos) return std::nullopt;
-    return line.substr(first + 1, second - first - 1);
-}
-
-bool UnoLost(std::string_view unoField)
-{
-    const std::string_view uno = TrimView(unoField);
-    return !uno.empty() && uno.find_first_not_of('0') == std::string_view::npos;
-}
-
-// A line with "№" that the table repair cannot cut: it has no " ; ", or its
-// UNO field after the first one is not 12 characters followed by " ;".
-bool TableCannotCut(std::string_view line)
-{
-    const size_t s = line.find(kSeparator);
-    if (s == std::string_view::npos) return line.find(kNumberSign) != std::string_view::npos;
-    const size_t unoStart = s + kSeparator.size();
-    if (line.find(kNumberSign, unoStart) == std::string_view::npos) return false;
-    return line.substr(std::min(line.size(), unoStart + kUnoWidth), kUnoEnd.size()) != kUnoEnd;
 }
 
 // Reads the IMAGE file line by line as the repairs do, for a part that
@@ -106,10 +76,10 @@ ImageFigures CountImage(const std::string& imageName, const LineHook& afterLine)
     std::string line;
     while (reader.Next(line)) {
         ++figures.lines;
-        if (const auto uno = UnoField(line)) {
+        if (const auto uno = image_line::UnoField(line)) {
             ++figures.itemLines;
-            if (UnoLost(*uno)) ++figures.lostUno;
-            if (TableCannotCut(line)) ++figures.uncut;
+            if (image_line::UnoLost(*uno)) ++figures.lostUno;
+            if (image_line::TableCannotCut(line)) ++figures.uncut;
         } else {
             ++figures.uncut;
         }
@@ -142,7 +112,7 @@ BackupFigures CountBackup(const std::string& imageName, const std::string& backu
             ++figures.unchanged;
         } else {
             ++figures.restored;
-            if (const auto uno = UnoField(input); uno && UnoLost(*uno)) ++figures.restoredLostUno;
+            if (const auto uno = image_line::UnoField(input); uno && image_line::UnoLost(*uno)) ++figures.restoredLostUno;
         }
         anyWritten = false;
         if (afterLine) afterLine();
