@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "cli/check_report_ru.h"
+#include "report/check_report_ru.h"
 
 namespace tarvel::cli {
 namespace {
