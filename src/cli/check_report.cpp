@@ -109,7 +109,7 @@ public:
 
     void Table(const CheckRequest& request, const CheckPart<TableFigures>& part)
     {
-        out_ << "Restore from table " << VisibleName(*request.table) << ", attribute " << VisibleName(request.attribute) << '\n';
+        out_ << "Restore from table " << VisibleName(*request.table) << ", attribute " << VisibleName(AnsiToUtf8(request.attribute)) << '\n';
         if (Failed(part)) return;
         const TableFigures& f = *part.figures;
         out_ << "  lines it would fix (\" [fixed]\"): " << f.fixed << '\n'
@@ -293,7 +293,7 @@ std::string CheckReportJson(const CheckRequest& request, const CheckReport& repo
             });
     root["restore_table"] = nullptr;
     if (report.table)
-        root["restore_table"] = Part(*report.table, json{{"table", *request.table}, {"attribute", request.attribute}},
+        root["restore_table"] = Part(*report.table, json{{"table", *request.table}, {"attribute", AnsiToUtf8(request.attribute)}},
                                      [](const TableFigures& f, json& o) {
                                          o["fixed"] = f.fixed;
                                          o["confirmed"] = f.confirmed;
