@@ -3,11 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "check_report.h"
 #include "commands.h"
 #include "options.h"
 #include "repairs/check.h"
 #include "repairs/restore_table.h"
+#include "report/check_report_json.h"
+#include "report/check_report_text.h"
 #include "run.h"
 
 namespace tarvel::cli {

@@ -5,7 +5,7 @@
 #include "commands.h"
 #include "options.h"
 #include "repairs/rebuild_struct.h"
-#include "repairs/shown_texts.h"
+#include "report/shown_texts.h"
 #include "run.h"
 
 namespace tarvel::cli {

@@ -9,7 +9,7 @@
 #include "repairs/attribute_presence.h"
 #include "repairs/field_list.h"
 #include "repairs/restore_table.h"
-#include "repairs/shown_texts.h"
+#include "report/shown_texts.h"
 #include "run.h"
 
 namespace tarvel::cli {

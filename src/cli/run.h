@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "failure_text.h"
+#include "report/failure_text.h"
 #include "repairs/line_hook.h"
 
 namespace tarvel::cli {

@@ -1,12 +1,13 @@
-#include "check_report_ru.h"
+#include "report/check_report_ru.h"
 
 #include <sstream>
 
-#include "check_report.h"
 #include "data/ansi_text.h"
-#include "failure_text.h"
+#include "report/failure_text.h"
+#include "report/repair_names.h"
+#include "report/visible_text.h"
 
-namespace tarvel::cli {
+namespace tarvel {
 
 namespace {
 
@@ -184,4 +185,4 @@ std::string CheckReportRussian(const CheckRequest& request, const CheckReport& r
     return text.Take();
 }
 
-}  // namespace tarvel::cli
+}  // namespace tarvel
