@@ -173,7 +173,7 @@ TableLineDecision FindConfirmingGroup(TTable& table, TableGroups& groups, const 
     }
     const std::optional<bool> own = facts->OwnGroupConfirms(pieces.uno, pieces.inventoryNumber);
     if (own ? *own : groups.OwnGroupConfirms(pieces)) return TableLineDecision::Confirmed;
-    const std::string* uno = facts->ConfirmingGroup(pieces.inventoryNumber);
+    const std::optional<std::string> uno = facts->ConfirmingGroup(pieces.inventoryNumber);
     if (!uno) return TableLineDecision::Unconfirmed;
     groupUno = *uno;
     return TableLineDecision::Fixed;
