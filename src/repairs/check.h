@@ -19,7 +19,7 @@ struct CheckRequest {
     std::string image;
     std::optional<std::string> backup = std::nullopt;     // restore from backup, when given
     std::optional<std::string> table = std::nullopt;      // restore from the table, when given
-    std::string attribute = std::string(kFirstAttribute);  // the table's attribute name
+    std::string attribute = std::string(kFirstAttribute);  // the table's attribute name, Windows-1251
     std::optional<std::string> oldStruct = std::nullopt;  // else a STRUCT file beside the IMAGE, if one lies there
 };
 

@@ -151,6 +151,7 @@ TEST(RussianReport, NamesAreShownDecodedAndWithoutControlCharacters)
     CheckRequest request;
     request.image = "IMAGE\x1b";
     request.table = "OTHER.DBF";
+    request.attribute = "\xCC\xEE\xE4\xE5\xEB\xFC";  // as the table's names are read: Windows-1251
     CheckReport report{Failure<ImageFigures>("File not found."), std::nullopt, Failure<TableFigures>("Damaged."),
                        Ok(StructFigures{}), std::nullopt, {}, {}, {}};
     report.image.failedFile = request.image;
@@ -167,6 +168,7 @@ TEST(RussianReport, NamesAreShownDecodedAndWithoutControlCharacters)
     const std::string text = CheckReportRussian(request, report, lower);
     EXPECT_NE(text.find("Текущий Image-файл: image?\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Старый Struct-файл: struct\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("other.dbf, атрибут Модель\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    новая строка: «\tА?»\n    в файле: (файл кончился)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("С ним как со старым Struct-файлом: не удалось: x\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Текущий Image-файл: image?\nНе удалось прочитать: file not found.\n"), std::string::npos)
