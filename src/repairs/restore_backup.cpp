@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "data/linefile.h"
+#include "data/name_end.h"
 #include "repairs/backup_index.h"
 #include "repairs/repair_output.h"
 #include "repairs/second_input_index.h"
@@ -35,7 +36,7 @@ bool CutLine(std::string_view line, LinePieces& pieces)
 
 }  // namespace
 
-std::string RestoreBackupOutputName(const std::string& imageName) { return imageName + ".new"; }
+std::string RestoreBackupOutputName(const std::string& imageName) { return WithoutDroppedEnd(imageName) + ".new"; }
 
 // Each line is replaced by the first backup line that starts with its key and
 // in which its tail first occurs beyond position 10. The backup is read once,
