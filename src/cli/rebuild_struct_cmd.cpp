@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "options.h"
 #include "repairs/rebuild_struct.h"
 #include "report/shown_texts.h"
 #include "run.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "options.h"
 #include "repairs/restore_backup.h"
 #include "report/shown_texts.h"
 #include "run.h"

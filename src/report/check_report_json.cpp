@@ -77,7 +77,7 @@ std::string CheckReportJson(const CheckRequest& request, const CheckReport& repo
             });
     root["restore_table"] = nullptr;
     if (report.table)
-        root["restore_table"] = Part(*report.table, json{{"table", *request.table}, {"attribute", request.attribute}},
+        root["restore_table"] = Part(*report.table, json{{"table", *request.table}, {"attribute", AnsiToUtf8(request.attribute)}},
                                      [](const TableFigures& f, json& o) {
                                          o["fixed"] = f.fixed;
                                          o["confirmed"] = f.confirmed;

@@ -58,7 +58,7 @@ public:
     {
         Paragraph();
         out_ << GroupCaption(Repair::RestoreTable) << " — из базы " << Name(*request_.table) << ", атрибут "
-             << VisibleName(request_.attribute) << '\n';
+             << VisibleName(AnsiToUtf8(request_.attribute)) << '\n';
         if (Failed(part, *request_.table)) return;
         const TableFigures& f = *part.figures;
         out_ << "Исправит (с пометкой « [fixed]»): " << Lines(f.fixed) << ".\n"

@@ -59,7 +59,7 @@ public:
 
     void Table(const CheckRequest& request, const CheckPart<TableFigures>& part)
     {
-        out_ << "Restore from table " << VisibleName(*request.table) << ", attribute " << VisibleName(request.attribute) << '\n';
+        out_ << "Restore from table " << VisibleName(*request.table) << ", attribute " << VisibleName(AnsiToUtf8(request.attribute)) << '\n';
         if (Failed(part)) return;
         const TableFigures& f = *part.figures;
         out_ << "  lines it would fix (\" [fixed]\"): " << f.fixed << '\n'
