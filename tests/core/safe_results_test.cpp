@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -513,6 +514,16 @@ const InputRole kInputRoles[] = {
      [](const TempDir& dir, const std::string&) { return StructOutputName(dir / "image"); }},
 };
 
+// The table, which the other inputs are opened as.
+const InputRole kTableRole = {"table", kRepairs[3],
+                              [](const TempDir& dir, const std::string& at) {
+                                  TTable table;
+                                  table.SetTableName(at);
+                                  table.Open();
+                                  RestoreFromTable(table, dir / "image", "aModel", {});
+                              },
+                              [](const TempDir& dir, const std::string&) { return RestoreTableOutputName(dir / "image"); }};
+
 // What may be given as an input that is no file: each is refused at once,
 // before a byte of it is read, with the words the table uses, and nothing is
 // created. A writer that holds a FIFO and never writes, or a device that
@@ -561,7 +572,10 @@ const PlantedInput kPlantedInputs[] = {
 
 TEST(SafeResults, AnInputThatIsNoFileIsRefusedBeforeAByteIsRead)
 {
-    for (const InputRole& role : kInputRoles) {
+    std::vector<const InputRole*> roles{&kTableRole};
+    for (const InputRole& role : kInputRoles) roles.push_back(&role);
+    for (const InputRole* rolePointer : roles) {
+        const InputRole& role = *rolePointer;
         for (const PlantedInput& planted : kPlantedInputs) {
             SCOPED_TRACE(std::string(role.repair.name) + ", " + role.name + ": " + planted.name);
             TempDir dir;
@@ -580,7 +594,10 @@ TEST(SafeResults, AnInputThatIsNoFileIsRefusedBeforeAByteIsRead)
                 } catch (const EInOutError& error) {
                     EXPECT_EQ(error.Message(), kNotAFileMessage);
                     EXPECT_EQ(error.FileConcerned(), name);
+                } catch (const EDBEngineError& error) {
+                    EXPECT_EQ(error.Message(), std::string(kNotAFileMessage) + "\nFile: " + name);
                 }
+                EXPECT_EQ(calls.OpenedAs(name), sys::kNoHandle) << "opened";
                 EXPECT_EQ(calls.CountOf(Call::Read), 0);
             }
             EXPECT_EQ(fs::exists(FileSystemPath(result)), resultThere);
