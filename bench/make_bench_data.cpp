@@ -8,7 +8,11 @@
 // With "short", one item in 50 is named by a short everyday word ("ПК",
 // "ТВ", "АТС") that the old STRUCT lacks.
 //
-// Usage: bench_make_bench_data LINES FOLDER [SEED [short]]
+// With "records=N", N records per item instead of 8 (the inventory number
+// and the first N - 1 attributes), so that a table of many items stays under
+// the dBASE size limit of 2 GiB.
+//
+// Usage: bench_make_bench_data LINES FOLDER [SEED [short]] [records=N]
 
 #include <cstdio>
 #include <cstdlib>
@@ -135,8 +139,11 @@ std::string ImageLine(const Item& item, const std::string& uno)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::cerr << "usage: " << argv[0] << " LINES FOLDER [SEED [short]]\n";
+    size_t records = 8;
+    if (argc > 3 && std::string(argv[argc - 1]).rfind("records=", 0) == 0)
+        records = std::strtoul(argv[--argc] + 8, nullptr, 10);
+    if (argc < 3 || records < 1 || records > 8) {
+        std::cerr << "usage: " << argv[0] << " LINES FOLDER [SEED [short]] [records=1..8]\n";
         return 2;
     }
     const size_t lines = std::strtoul(argv[1], nullptr, 10);
@@ -168,10 +175,10 @@ int main(int argc, char** argv)
         if (generator.Below(50) != 0) backup << ImageLine(item, item.uno) << "\r\n";
         if (generator.Below(20) != 0 && !absentFromOutline[i]) outline << std::string(static_cast<size_t>(item.level), '\t') << item.name
                                               << (item.inventory.empty() ? "" : " \xB9" + item.inventory) << "\r\n";
-        // Eight attribute records per item; the inventory number among them.
+        // Eight attribute records per item (or records); the inventory number among them.
         table << "rec " << item.uno << "|Main|aInumber|" << (item.inventory.empty() ? "-" : item.inventory) << '\n';
-        for (const char* attribute : attributes)
-            table << "rec " << item.uno << "|" << (generator.Below(10) == 0 ? "Extra" : "Main") << "|" << attribute
+        for (size_t a = 0; a + 1 < records; ++a)
+            table << "rec " << item.uno << "|" << (generator.Below(10) == 0 ? "Extra" : "Main") << "|" << attributes[a]
                   << "|" << item.name.substr(0, 30) << '\n';
     }
     return 0;

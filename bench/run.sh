@@ -37,7 +37,10 @@ for size in $sizes; do
     folder="$data/$size"
     if [ ! -f "$folder/other.dbf" ]; then
         mkdir -p "$folder"
-        "$make_data" "$size" "$folder"
+        # At most 21 million records (4 an item at 5,000,000 lines), so
+        # that the .dbf stays under the dBASE limit of 2 GiB.
+        records=$(( 21000000 / size < 8 ? 21000000 / size : 8 ))
+        "$make_data" "$size" "$folder" 1 records=$records
         iconv -f CP1251 -t CP866 "$folder/table.desc" >"$folder/table866.desc"
         "$mkdbf" "$folder/table866.desc" "$folder" >/dev/null
         rm -f "$folder/table.desc" "$folder/table866.desc"

@@ -2,8 +2,11 @@
 # CMakeLists.txt after the programs' own install rules.
 include(GNUInstallDirs)
 
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarvel-repair.desktop ${CMAKE_CURRENT_LIST_DIR}/tarvel-check.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The menu entries take the programs' names from CMake.
+foreach(program tarvel-repair tarvel-check)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${program}.desktop.in ${PROJECT_BINARY_DIR}/packaging/${program}.desktop @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/Docs.cmake)
 
 # Whoever builds the package for a distribution names themselves here.

@@ -48,12 +48,14 @@ tarvel_gzip(${TARVEL_DOC_BUILD}/changelog.gz ${packaging}/debian/changelog)
 
 # The manual pages are made from the programs' own --help by help2man
 # (Debian: help2man), so that they list the options the programs have; the
-# rest of each page is in packaging/man/PROGRAM.h2m.
+# rest of each page is in packaging/man/PROGRAM.h2m.in, which takes the
+# programs' names from CMake.
 # tarvel_manual_page(PROGRAM [INCLUDE_COMMAND...]): INCLUDE_COMMAND, when
 # given, writes a further include, whose name it gets as its last argument.
 function(tarvel_manual_page program)
   set(page ${TARVEL_DOC_BUILD}/${program}.1)
-  set(includes --include=${packaging}/man/${program}.h2m)
+  configure_file(${packaging}/man/${program}.h2m.in ${TARVEL_DOC_BUILD}/${program}.h2m @ONLY)
+  set(includes --include=${TARVEL_DOC_BUILD}/${program}.h2m)
   set(made)
   if(ARGN)
     set(made COMMAND ${ARGN} ${page}.include)
@@ -64,7 +66,7 @@ function(tarvel_manual_page program)
     COMMAND ${TARVEL_HELP2MAN} --no-info --section=1 --locale=C.UTF-8 ${includes}
             --output=${page}.new $<TARGET_FILE:${program}>
     COMMAND ${CMAKE_COMMAND} -E rename ${page}.new ${page}
-    DEPENDS ${program} ${packaging}/man/${program}.h2m ${packaging}/man/cli-commands.sh
+    DEPENDS ${program} ${TARVEL_DOC_BUILD}/${program}.h2m ${packaging}/man/cli-commands.sh
             ${packaging}/man/subcommand-help.awk
     COMMENT "Writing the manual page of ${program}"
     VERBATIM)

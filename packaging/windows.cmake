@@ -18,6 +18,11 @@ set(TARVEL_WINDOWS_NAME "${TARVEL_REPAIR_NAME}")
 set(TARVEL_WINDOWS_PUBLISHER "Tarvel Repair Project")
 set(TARVEL_WINDOWS_CHECK_NAME "${TARVEL_CHECK_NAME}")
 set(TARVEL_WINDOWS_FOLDER "Tarvel Repair")
+# The packages' name: the archive is NAME.zip and holds the folder NAME, the
+# installer is NAME-setup.exe. The 32-bit edition's installer is the one the
+# 64-bit one sends a 32-bit Windows to.
+set(TARVEL_WINDOWS_PACKAGE ${PROJECT_NAME}-${PROJECT_VERSION}-${TARVEL_WINDOWS_EDITION})
+set(TARVEL_WINDOWS_32BIT_SETUP ${PROJECT_NAME}-${PROJECT_VERSION}-win32-setup.exe)
 set(TARVEL_WINDOWS_GUIDE tarvel-repair-guide.html)
 # The guide in Russian, with its own Start menu entry, which names the
 # program (the Start menu's search lists entries without their folder).
@@ -174,7 +179,8 @@ function(tarvel_windows_packaging)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_VENDOR "${TARVEL_WINDOWS_PUBLISHER}")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-  set(CPACK_PACKAGE_FILE_NAME tarvel-repair-${PROJECT_VERSION}-${TARVEL_WINDOWS_EDITION})
+  set(CPACK_PACKAGE_FILE_NAME ${TARVEL_WINDOWS_PACKAGE})
+  set(CPACK_TARVEL_32BIT_SETUP ${TARVEL_WINDOWS_32BIT_SETUP})
   # Program Files and the registry view of the programs' architecture.
   if(TARVEL_WINDOWS_EDITION STREQUAL "win64")
     set(CPACK_TARVEL_PROGRAMS_64BIT ON)

@@ -3,10 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "check_report.h"
 #include "commands.h"
+#include "options.h"
 #include "repairs/check.h"
 #include "repairs/restore_table.h"
+#include "report/check_report_json.h"
+#include "report/check_report_text.h"
 #include "run.h"
 
 namespace tarvel::cli {
@@ -26,10 +28,7 @@ void AddCheck(CLI::App& app, int& status)
         RequireNonEmpty(command->add_option("--backup", options->backup, "a backup IMAGE file: check restore-backup")->type_name("BACKUP"));
     CLI::Option* table =
         RequireNonEmpty(command->add_option("--table", options->table, "the attribute table: check restore-table")->type_name("TABLE"));
-    CLI::Option* attribute = RequireNonEmpty(
-        command->add_option("--attribute", options->attribute, "the table's attribute name")->type_name("NAME")->capture_default_str(),
-        AttributeName);
-    attribute->needs(table);
+    AddAttributeOption(*command, options->attribute, "the table's attribute name")->capture_default_str()->needs(table);
     CLI::Option* oldStruct = RequireNonEmpty(command->add_option(
         "--old-struct", options->oldStruct,
         "the STRUCT file to compare with (else one named struct.* beside the IMAGE, if any)")

@@ -3,16 +3,15 @@
 // application with its name, its description and its options; its callback
 // runs the repair and leaves the process's exit status in status.
 
+#include "report/repair_names.h"
+
 namespace CLI {
 class App;
 }
 
 namespace tarvel::cli {
 
-// The commands' names, which the check's JSON report names the repairs by too.
-inline constexpr const char* kRestoreBackupCommand = "restore-backup";
-inline constexpr const char* kRebuildStructCommand = "rebuild-struct";
-inline constexpr const char* kRestoreTableCommand = "restore-table";
+// The repairs' commands are named in report/repair_names.h.
 inline constexpr const char* kCheckCommand = "check";
 
 void AddRestoreBackup(CLI::App& app, int& status);

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "commands.h"
+#include "options.h"
 #include "repairs/rebuild_struct.h"
-#include "repairs/shown_texts.h"
+#include "report/shown_texts.h"
 #include "run.h"
 
 namespace tarvel::cli {

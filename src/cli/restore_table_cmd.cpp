@@ -4,11 +4,12 @@
 #include <string_view>
 
 #include "commands.h"
+#include "options.h"
 #include "data/table.h"
 #include "repairs/attribute_presence.h"
 #include "repairs/field_list.h"
 #include "repairs/restore_table.h"
-#include "repairs/shown_texts.h"
+#include "report/shown_texts.h"
 #include "run.h"
 
 namespace tarvel::cli {
@@ -44,12 +45,7 @@ void AddRestoreTable(CLI::App& app, int& status)
     AddImageOption(*command, names->image);
     RequireNonEmpty(
         command->add_option("--table", names->table, "the attribute table other.dbf")->type_name("TABLE")->required());
-    // Trailing blanks are dropped, so blanks alone name nothing.
-    RequireNonEmpty(
-        command->add_option("--attribute", names->attribute, "the attribute's name in the table, such as aModel")
-            ->type_name("NAME")
-            ->required(),
-        AttributeName);
+    AddAttributeOption(*command, names->attribute, "the attribute's name in the table, such as aModel")->required();
     command->footer(FieldListHelp());
     command->callback([names, &status] {
         status = RunRepair(

@@ -1,6 +1,5 @@
 #include "run.h"
 
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <new>
@@ -18,21 +17,6 @@ namespace tarvel::cli {
 
 namespace {
 constexpr int64_t kProgressEvery = 1000;  // lines between two updates
-}
-
-CLI::Option* RequireNonEmpty(CLI::Option* option, std::string (*nameOf)(const std::string&))
-{
-    return option->check(CLI::Validator(
-        [nameOf](std::string& value) {
-            const bool empty = nameOf ? nameOf(value).empty() : value.empty();
-            return empty ? std::string("the name must not be empty") : std::string();
-        },
-        "", "NonEmpty"));
-}
-
-CLI::Option* AddImageOption(CLI::App& command, std::string& image)
-{
-    return RequireNonEmpty(command.add_option("--image", image, "the current IMAGE file")->type_name("IMAGE")->required());
 }
 
 bool StandardErrorIsTerminal()

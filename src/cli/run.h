@@ -7,25 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "failure_text.h"
+#include "report/failure_text.h"
 #include "repairs/line_hook.h"
-
-namespace CLI {
-class App;
-class Option;
-}
 
 namespace tarvel::cli {
 
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;  // the repair raised an error
 constexpr int kExitUsage = 2;    // wrong arguments
-
-// Refuses a value that names nothing as a usage error: an empty one, or one
-// that nameOf (when given) turns into an empty name. Any other is taken as given.
-CLI::Option* RequireNonEmpty(CLI::Option* option, std::string (*nameOf)(const std::string&) = nullptr);
-// The option every command has: --image, the current IMAGE file, required.
-CLI::Option* AddImageOption(CLI::App& command, std::string& image);
 
 // A running line count on standard error, shown only when standard error is a
 // terminal. The count is wiped from the screen when the progress ends, also

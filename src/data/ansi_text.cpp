@@ -117,23 +117,44 @@ int Utf8SequenceLength(std::string_view text, size_t i)
     return length;
 }
 
-std::string Utf8ToAnsi(std::string_view utf8Text)
+namespace {
+
+// Encodes text into out; a character without a byte, or a byte of a broken
+// sequence, becomes '?' (the result is false then), or ends the encoding when
+// stopAtFirst is set.
+bool EncodeAnsi(std::string_view utf8Text, std::string& out, bool stopAtFirst)
 {
     const auto& reverse = ReverseTable();
-    std::string out;
+    out.clear();
     out.reserve(utf8Text.size());
+    bool exact = true;
     for (size_t i = 0; i < utf8Text.size();) {
         const CodePoint point = NextCodePoint(utf8Text, i);
-        if (point.length == 0) {
+        const auto found = point.length == 0 ? reverse.end() : reverse.find(point.value);
+        if (found == reverse.end()) {
+            if (stopAtFirst) return false;
+            exact = false;
             out += '?';
-            ++i;
-            continue;
+        } else {
+            out += found->second;
         }
-        const auto found = reverse.find(point.value);
-        out += found == reverse.end() ? '?' : found->second;
-        i += point.length;
+        i += point.length == 0 ? 1 : point.length;
     }
+    return exact;
+}
+
+}  // namespace
+
+std::string Utf8ToAnsi(std::string_view utf8Text)
+{
+    std::string out;
+    EncodeAnsi(utf8Text, out, false);
     return out;
+}
+
+bool Utf8ToAnsiExactly(std::string_view utf8Text, std::string& ansiText)
+{
+    return EncodeAnsi(utf8Text, ansiText, true);
 }
 
 }  // namespace tarvel

@@ -15,6 +15,10 @@ std::string AnsiToUtf8(std::string_view ansiText);
 // Each character of UTF-8 text as its Windows-1251 byte; a character the code
 // page lacks, and each byte of a broken sequence, becomes '?'.
 std::string Utf8ToAnsi(std::string_view utf8Text);
+// The same for a text that must be kept exactly, such as a name compared
+// with a table's: false when text is not UTF-8 or a character of it has no
+// Windows-1251 byte.
+bool Utf8ToAnsiExactly(std::string_view utf8Text, std::string& ansiText);
 
 // The length of the UTF-8 sequence that starts at text[i]: 0 when none does
 // (a stray byte, a broken, overlong or surrogate sequence, or one past

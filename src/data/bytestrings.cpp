@@ -20,7 +20,7 @@ int HexDigit(char c)
 
 [[noreturn]] void RefuseInteger(std::string_view text)
 {
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw EConvertError("'" + QuotedInput(text) + "' is not a valid integer value");
 }
 
 // "$" and hex digits, at least one: the 32-bit pattern read as signed.

@@ -21,7 +21,8 @@ std::string Trim(std::string_view text);
 std::string_view TrimView(std::string_view text);
 
 // The 32-bit signed integer that text denotes (decimal, or $hex without a
-// sign); anything else raises EConvertError "'%s' is not a valid integer value".
+// sign); anything else raises EConvertError "'%s' is not a valid integer value",
+// the text with its control bytes shown as "?".
 int32_t StrToInt(std::string_view text);
 
 // Decimal text of a value: minus sign for negatives, no blanks or leading zeros.

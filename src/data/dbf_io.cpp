@@ -8,6 +8,7 @@
 #include "data/bytestrings.h"
 #include "data/dbf_errors.h"
 #include "data/dbf_file.h"
+#include "data/errors.h"
 #include "data/syscalls.h"
 
 namespace tarvel::dbf {
@@ -78,7 +79,7 @@ HeldFile::HeldFile(const std::string& path, const std::string& missingText) : pa
         identity_ = info.id;
         // A folder, pipe or device is no table, and a device may never end.
         if (info.kind != sys::FileKind::Regular)
-            RaiseEngineError(kCannotOpen, "Cannot open the file: it is a folder, a pipe or a device.", path);
+            RaiseEngineError(kCannotOpen, kNotAFileMessage, path);
         if (static_cast<uint64_t>(info.size) > kMaxFileSize)
             RaiseEngineError(kCannotRead,
                              "The file is too large for a dBASE file (" + std::to_string(info.size) + " bytes).",

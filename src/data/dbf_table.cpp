@@ -48,38 +48,47 @@ void TableFile::CollectOrder(const std::string& indexPath, const std::string& in
     // Held like the table, so that no result of a run can replace it meanwhile.
     indexFile_.emplace(indexPath, "Index file does not exist.");
     std::string tagName;
-    {
-        // The index is read whole while its keys are collected, then let go.
-        const std::string index = indexFile_->ReadStart(indexFile_->Size());  // at most 4 GiB: 32-bit offsets
-        try {
-            const dbf::MdxFile mdx(index, indexPath);
-            const auto tag = mdx.FindTag(indexName);
-            if (!tag) NoSuchIndex(indexName);
+    try {
+        // The index is read a node at a time while its keys are collected.
+        const dbf::MdxFile mdx(*indexFile_, indexPath);
+        const auto tag = mdx.FindTag(indexName);
+        if (!tag) NoSuchIndex(indexName);
 
-            keyField_ = tag->expression.empty() ? nullptr : layout_->FindField(tag->expression);
-            keyKind_ = tag->expression.empty() ? KeyKind::None : keyField_ ? KeyKind::Field : KeyKind::Expression;
-            keyLength_ = tag->keyLength;
-            searchable_ = keyKind_ == KeyKind::Field && keyField_->type == 'C' && tag->keyType == 'C';
-            if (searchable_ && keyLength_ != keyField_->width)
-                dbf::RaiseEngineError(dbf::kDamagedIndex,
-                                      "Index file is damaged: tag " + tag->name + " has keys of " +
-                                          std::to_string(keyLength_) + " bytes for the field " + keyField_->name +
-                                          " of " + std::to_string(keyField_->width) + ".",
-                                      indexPath);
+        keyField_ = tag->expression.empty() ? nullptr : layout_->FindField(tag->expression);
+        keyKind_ = tag->expression.empty() ? KeyKind::None : keyField_ ? KeyKind::Field : KeyKind::Expression;
+        keyLength_ = tag->keyLength;
+        searchable_ = keyKind_ == KeyKind::Field && keyField_->type == 'C' && tag->keyType == 'C';
+        if (searchable_ && keyLength_ != keyField_->width)
+            dbf::RaiseEngineError(dbf::kDamagedIndex,
+                                  "Index file is damaged: tag " + tag->name + " has keys of " +
+                                      std::to_string(keyLength_) + " bytes for the field " + keyField_->name +
+                                      " of " + std::to_string(keyField_->width) + ".",
+                                  indexPath);
 
-            records_.reserve(layout_->RecordCount());
-            if (searchable_) keys_.reserve(size_t{layout_->RecordCount()} * keyLength_);
-            mdx.ForEachKey(*tag, layout_->RecordCount(), [&](const dbf::LeafKey& key) {
-                records_.push_back(key.recordNumber);
-                if (searchable_) keys_.append(index, key.keyOffset, keyLength_);
-            });
-            tagName = tag->name;
-        } catch (const dbf::ShortFile&) {
-            dbf::RaiseEngineError(dbf::kDamagedIndex, "Index file is damaged: it ends within a tag.", indexPath);
-        }
+        records_.reserve(layout_->RecordCount());
+        if (searchable_) keyOf_.reserve(layout_->RecordCount());
+        mdx.ForEachKey(*tag, layout_->RecordCount(), [&](const dbf::LeafKey& key) {
+            records_.push_back(key.recordNumber);
+            if (searchable_) AddKey(key.bytes);
+        });
+        keys_.shrink_to_fit();
+        tagName = tag->name;
+    } catch (const dbf::ShortFile&) {
+        dbf::RaiseEngineError(dbf::kDamagedIndex, "Index file is damaged: it ends within a tag.", indexPath);
     }
     DropDeletedAndCheckKeys(tagName, indexPath);
     if (searchable_) SortKeys();
+}
+
+// A key equal to the one before it (the records of one group) shares its bytes.
+void TableFile::AddKey(std::string_view bytes)
+{
+    if (keyOf_.empty() || KeyAt(keyOf_.size() - 1) != bytes) {
+        keyOf_.push_back(static_cast<uint32_t>(keys_.size() / keyLength_));
+        keys_.append(bytes);
+    } else {
+        keyOf_.push_back(keyOf_.back());
+    }
 }
 
 namespace {
@@ -138,14 +147,13 @@ void TableFile::DropDeletedAndCheckKeys(const std::string& tagName, const std::s
     for (size_t position = 0; position < records_.size(); ++position) {
         if (deleted[records_[position]]) continue;
         records_[kept] = records_[position];
-        if (searchable_ && kept != position)
-            std::memcpy(keys_.data() + kept * keyLength_, keys_.data() + position * keyLength_, keyLength_);
+        if (searchable_) keyOf_[kept] = keyOf_[position];
         ++kept;
     }
     records_.resize(kept);
     records_.shrink_to_fit();
-    keys_.resize(searchable_ ? kept * keyLength_ : 0);
-    keys_.shrink_to_fit();
+    keyOf_.resize(searchable_ ? kept : 0);
+    keyOf_.shrink_to_fit();
 }
 
 void TableFile::RaiseKeyOfOtherRecord(size_t first, const std::string& tagName, const std::string& indexPath) const

@@ -48,7 +48,10 @@ public:
     uint32_t RecordNumberAt(size_t position) const { return records_[position]; }
     // The key of a position, blank-padded to the key field's width; only for
     // a searchable key.
-    std::string_view KeyAt(size_t position) const { return {keys_.data() + position * keyLength_, keyLength_}; }
+    std::string_view KeyAt(size_t position) const
+    {
+        return {keys_.data() + size_t{keyOf_[position]} * keyLength_, keyLength_};
+    }
     // True when FindKey searches the keys in tag order: a character key on a
     // character field whose tag lists them in byte order.
     bool SearchesInTagOrder() const { return searchable_ && byKey_.empty(); }
@@ -62,6 +65,7 @@ private:
     enum class KeyKind { None, Field, Expression };
 
     void CollectOrder(const std::string& indexPath, const std::string& indexName);
+    void AddKey(std::string_view bytes);  // the key of the next position
     // Drops the deleted records from the order; refuses, as a damaged index,
     // a key that differs from its record's key field.
     void DropDeletedAndCheckKeys(const std::string& tagName, const std::string& indexPath);
@@ -82,7 +86,10 @@ private:
     bool searchable_ = false;             // a character key on a character field
     size_t keyLength_ = 0;
     std::vector<uint32_t> records_;       // live records in tag order
-    std::string keys_;                    // their keys, keyLength_ bytes each (searchable keys only)
+    // Their keys (searchable keys only): per position the number of its key
+    // in keys_, keyLength_ bytes each; a run of equal keys is held once.
+    std::vector<uint32_t> keyOf_;
+    std::string keys_;
     std::vector<uint32_t> byKey_;         // positions by key bytes; empty when tag order is that
     std::vector<std::unique_ptr<TStringField>> fields_;
 

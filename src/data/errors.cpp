@@ -37,6 +37,30 @@ std::string InOutErrorMessage(int code)
     }
 }
 
+std::string LineTooLongMessage(int64_t lineNumber, uint64_t limit)
+{
+    return "Line " + std::to_string(lineNumber) + " of the file is longer than " + std::to_string(limit) + " bytes.";
+}
+
+std::string ChangedSizeMessage(int64_t sizeAtOpen, int64_t sizeAtEnd)
+{
+    return std::string(kChangedWhileReadMessage) + " (another program wrote it): it had " +
+           std::to_string(sizeAtOpen) + " bytes when opened and " + std::to_string(sizeAtEnd) + " at the end.";
+}
+
+std::string ReplacedFileMessage()
+{
+    return std::string(kChangedWhileReadMessage) + " (another program replaced or removed it).";
+}
+
+std::string QuotedInput(std::string_view text)
+{
+    std::string shown(text);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = '?';
+    return shown;
+}
+
 EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), errorCode_(code) {}
 
 EInOutError::EInOutError(int code, std::string message)

@@ -3,8 +3,10 @@
 // the window framework's exception report and the command-line front end
 // catch them.
 
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvel {
@@ -55,6 +57,32 @@ private:
 
 // The message of an I/O error by its code alone.
 std::string InOutErrorMessage(int code);
+
+// The line-file layer's own refusals of an input, each with a code of its own
+// kind and a message of its own; the file they concern is the error's
+// FileConcerned. (The codes the system gives and 102 to 105 keep the messages
+// of InOutErrorMessage.)
+//
+// What is no regular file (a folder, a FIFO, a socket, a device) is refused
+// before a byte of it is read, in the words the attribute table uses too.
+constexpr int kNotAFileCode = 5;
+inline constexpr const char* kNotAFileMessage = "Cannot open the file: it is a folder, a pipe or a device.";
+// A line longer than any line of a data file: the file is none (a dump, a
+// disk image). Refused at that line instead of holding it all in memory.
+constexpr int kLineTooLongCode = 107;
+std::string LineTooLongMessage(int64_t lineNumber, uint64_t limit);
+// The file is not the one it was when it was opened: at the end of its data
+// its size differs, or its name leads elsewhere now. What was read of it
+// belongs to neither version.
+constexpr int kChangedWhileReadCode = 108;
+inline constexpr const char* kChangedWhileReadMessage = "The file changed while it was read";
+std::string ChangedSizeMessage(int64_t sizeAtOpen, int64_t sizeAtEnd);
+std::string ReplacedFileMessage();
+
+// Text of a file quoted in a message, with every control byte (below 32, and
+// 127) as "?", so that no byte of a file can steer the terminal or the box
+// that shows the message.
+std::string QuotedInput(std::string_view text);
 
 // Integer conversion of a text failed.
 class EConvertError : public Exception {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/ansi_text.h"
 #include "data/errors.h"
 #include "data/table.h"
 #include "repairs/field_list.h"
@@ -59,7 +60,7 @@ size_t EditDistance(const std::u32string& a, const std::u32string& b)
 
 std::string ClosestListAttribute(const std::string& typedName)
 {
-    const std::u32string typed = Folded(typedName);
+    const std::u32string typed = Folded(AnsiToUtf8(typedName));
     std::string closest;
     size_t best = std::numeric_limits<size_t>::max();
     for (const std::string_view item : kFieldListItems) {
@@ -79,7 +80,7 @@ void RequireAttributeInTable(TTable& table, const std::string& attributeName)
 {
     for (table.First(); !table.Eof(); table.Next())
         if (ReadRecordFacts(table, attributeName).isAttribute) return;
-    std::string message = "No record of the table carries the attribute '" + attributeName + "'";
+    std::string message = "No record of the table carries the attribute '" + AnsiToUtf8(attributeName) + "'";
     const std::string closest = ClosestListAttribute(attributeName);
     if (closest != attributeName) message += "; the closest attribute of the field list is " + closest;
     EDatabaseError error(message + '.');

@@ -6,6 +6,7 @@
 #include <queue>
 #include <span>
 
+#include "data/byte_string_hash.h"
 #include "repairs/suffix_sort.h"
 
 namespace tarvel {
@@ -23,7 +24,7 @@ bool IsWellFormed(std::string_view key, std::string_view tail)
 
 uint64_t HashOf(uint32_t group, std::string_view bytes)
 {
-    const uint64_t mixed = std::hash<std::string_view>()(bytes) ^ ((group + 1ull) * 0x9E3779B97F4A7C15ull);
+    const uint64_t mixed = HashBytes(bytes) ^ ((group + 1ull) * 0x9E3779B97F4A7C15ull);
     return mixed ^ (mixed >> 29);
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "data/bytestrings.h"
@@ -68,6 +69,58 @@ bool UnoLost(std::string_view unoField)
     return !uno.empty() && uno.find_first_not_of('0') == std::string_view::npos;
 }
 
+// A line whose UNO a repair's line gives back: its UNO field changes to one
+// that is neither empty nor all zeros.
+bool UnoGivenBack(std::string_view input, std::string_view output)
+{
+    const auto newField = UnoField(output);
+    if (!newField) return false;
+    const std::string_view newUno = TrimView(*newField);
+    if (newUno.empty() || UnoLost(newUno)) return false;
+    const auto oldField = UnoField(input);
+    return !oldField || TrimView(*oldField) != newUno;
+}
+
+constexpr int64_t kStartLooked = 64 * 1024;  // where NUL bytes tell that a file holds no text
+
+// Follows a file's lines from its start: NUL bytes within its first 64 KiB.
+class StartLook {
+public:
+    void Line(std::string_view line)
+    {
+        if (read_ >= kStartLooked) return;
+        const std::string_view start = line.substr(0, static_cast<size_t>(kStartLooked - read_));
+        if (start.find('\0') != std::string_view::npos) nulBytes_ = true;
+        read_ += static_cast<int64_t>(line.size()) + 2;  // with its line end
+    }
+    bool NulBytes() const { return nulBytes_; }
+    bool Done() const { return read_ >= kStartLooked; }
+
+private:
+    int64_t read_ = 0;
+    bool nulBytes_ = false;
+};
+
+// An item's record type and its text from the second ";" on, as one print:
+// what a backup line must share with an IMAGE line to restore it.
+std::optional<uint64_t> ItemTextPrint(std::string_view line)
+{
+    const size_t first = line.find(';');
+    if (first == std::string_view::npos) return std::nullopt;
+    const size_t second = line.find(';', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    uint64_t print = 14695981039346656037ull;  // FNV-1a
+    const auto add = [&print](std::string_view bytes) {
+        for (const char c : bytes) {
+            print ^= static_cast<unsigned char>(c);
+            print *= 1099511628211ull;
+        }
+    };
+    add(TrimView(line.substr(0, first)));
+    add(line.substr(second));
+    return print;
+}
+
 // A line with "№" that the table repair cannot cut: it has no " ; ", or its
 // UNO field after the first one is not 12 characters followed by " ;".
 bool TableCannotCut(std::string_view line)
@@ -99,30 +152,61 @@ private:
     LineFile file_;
 };
 
-ImageFigures CountImage(const std::string& imageName, const LineHook& afterLine)
+// What the IMAGE's pass learns beside its figures.
+struct ImageLines {
+    std::vector<bool> lostUno;        // per line
+    std::vector<uint64_t> itemTexts;  // the item texts' prints, sorted, each once; when asked for
+};
+
+ImageFigures CountImage(const std::string& imageName, const LineHook& afterLine, bool itemTexts, ImageLines& lines)
 {
     ImageFigures figures;
     ImageReader reader(imageName);
+    StartLook start;
     std::string line;
     while (reader.Next(line)) {
         ++figures.lines;
+        start.Line(line);
+        bool lost = false;
         if (const auto uno = UnoField(line)) {
             ++figures.itemLines;
-            if (UnoLost(*uno)) ++figures.lostUno;
+            lost = UnoLost(*uno);
+            if (lost) ++figures.lostUno;
             if (TableCannotCut(line)) ++figures.uncut;
+            if (itemTexts) lines.itemTexts.push_back(*ItemTextPrint(line));
         } else {
             ++figures.uncut;
         }
+        lines.lostUno.push_back(lost);
         if (afterLine) afterLine();
     }
+    figures.nulBytes = start.NulBytes();
+    std::sort(lines.itemTexts.begin(), lines.itemTexts.end());
+    lines.itemTexts.erase(std::unique(lines.itemTexts.begin(), lines.itemTexts.end()), lines.itemTexts.end());
     return figures;
+}
+
+// Whether a backup looks like an IMAGE file: an item line, no NUL bytes near its start.
+bool BackupLooksLikeImage(const std::string& backupName)
+{
+    ImageReader reader(backupName);
+    StartLook start;
+    bool itemLine = false;
+    std::string line;
+    while ((!itemLine || !start.Done()) && reader.Next(line)) {
+        start.Line(line);
+        if (UnoField(line)) itemLine = true;
+    }
+    return itemLine && !start.NulBytes();
 }
 
 // The engine writes a line for an input line before it calls afterLine; the
 // line read here in step is the input line it decided on.
-BackupFigures CountBackup(const std::string& imageName, const std::string& backupName, const LineHook& afterLine)
+BackupFigures CountBackup(const std::string& imageName, const std::string& backupName, const LineHook& afterLine,
+                          LineOutcomes& outcomes)
 {
     BackupFigures figures;
+    outcomes.clear();
     std::optional<ImageReader> reader;
     std::string input;
     std::string written;
@@ -138,24 +222,31 @@ BackupFigures CountBackup(const std::string& imageName, const std::string& backu
             // The one empty line the engine reads from an empty file: no line of the IMAGE.
         } else if (!anyWritten) {
             ++figures.leftOut;
+            outcomes.push_back(kLineLeftOut);
         } else if (written == input) {
             ++figures.unchanged;
+            outcomes.push_back(kLineAsItIs);
         } else {
             ++figures.restored;
             if (const auto uno = UnoField(input); uno && UnoLost(*uno)) ++figures.restoredLostUno;
+            const bool givenBack = UnoGivenBack(input, written);
+            if (givenBack) ++figures.unosGivenBack;
+            outcomes.push_back(givenBack ? static_cast<uint8_t>(kLineMarked | kLineUnoGivenBack) : kLineMarked);
         }
         anyWritten = false;
         if (afterLine) afterLine();
     };
     DiscardedOutput output(lineWritten);
     RestoreFromBackupTo(imageName, backupName, output, lineDone);
+    figures.backupLooksLikeImage = BackupLooksLikeImage(backupName);
     return figures;
 }
 
 TableFigures CountTable(const std::string& imageName, const std::string& tableName,
-                        const std::string& attribute, const LineHook& afterLine)
+                        const std::string& attribute, const LineHook& afterLine, LineOutcomes& outcomes)
 {
     TableFigures figures;
+    outcomes.clear();
     TTable otherTable;
     otherTable.SetTableName(tableName);
     otherTable.Open();
@@ -169,7 +260,23 @@ TableFigures CountTable(const std::string& imageName, const std::string& tableNa
         case TableLineDecision::NotConsulted: break;
         }
     };
-    hooks.lineWritten = [&afterLine](const std::string&) {
+    // Every input line is written once, fixed or not: the line read here in
+    // step is the one just written.
+    std::optional<ImageReader> reader;
+    std::string input;
+    hooks.lineWritten = [&](const std::string& written) {
+        if (!reader) reader.emplace(imageName);
+        if (reader->Next(input)) {
+            uint8_t outcome = kLineAsItIs;
+            if (written != input) {
+                outcome = kLineMarked;
+                if (UnoGivenBack(input, written)) {
+                    outcome |= kLineUnoGivenBack;
+                    ++figures.unosGivenBack;
+                }
+            }
+            outcomes.push_back(outcome);
+        }
         if (afterLine) afterLine();
     };
     DiscardedOutput output(nullptr);
@@ -401,6 +508,103 @@ std::string FindTableBeside(const std::string& imageName)
     return names.size() == 1 ? ExtractFilePath(imageName) + names.front() : "";
 }
 
+namespace {
+
+// The files beside the IMAGE that may be an earlier copy of it: named
+// "image.*" in any letter case, those the backup field's filter shows
+// ("image.ba*") first, each group in name order. The IMAGE itself, its
+// repairs' result and any result still being written are passed over.
+std::vector<std::string> BackupsBeside(const std::string& imageName)
+{
+    std::optional<sys::FileId> imageId;
+    try {
+        imageId = IdentityOfName(imageName);
+    } catch (const Exception&) {
+    }
+    const std::string folder = ExtractFilePath(imageName);
+    const std::string result = RestoreBackupOutputName(imageName);
+    std::vector<std::pair<bool, std::string>> found;  // not shown by the filter, name
+    for (FileBeside& file : FilesBeside(imageName)) {
+        if (file.lowerName.rfind("image.", 0) != 0 || IsTemporaryResultName(file.name)) continue;
+        const std::string name = folder + file.name;
+        if (name == imageName || name == result) continue;
+        try {
+            if (imageId && IdentityOfName(name) == imageId) continue;
+        } catch (const Exception&) {
+            continue;
+        }
+        found.emplace_back(file.lowerName.rfind("image.ba", 0) != 0, name);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    for (auto& entry : found) names.push_back(std::move(entry.second));
+    return names;
+}
+
+// Whether a file's item lines hold at least half of the IMAGE's item texts
+// (their prints, sorted); a file that cannot be read holds none.
+bool SharesHalfTheItemTexts(const std::string& fileName, const std::vector<uint64_t>& itemTexts)
+{
+    if (itemTexts.empty()) return false;
+    try {
+        ImageReader reader(fileName);
+        StartLook start;
+        std::vector<bool> shared(itemTexts.size());
+        size_t sharedCount = 0;
+        std::string line;
+        while (reader.Next(line)) {
+            start.Line(line);
+            if (start.NulBytes()) return false;
+            const auto print = ItemTextPrint(line);
+            if (!print) continue;
+            const auto at = std::lower_bound(itemTexts.begin(), itemTexts.end(), *print);
+            if (at == itemTexts.end() || *at != *print) continue;
+            const size_t index = static_cast<size_t>(at - itemTexts.begin());
+            if (!shared[index]) {
+                shared[index] = true;
+                ++sharedCount;
+            }
+        }
+        return 2 * sharedCount >= itemTexts.size();
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+// Each backup beside the IMAGE that shares its items is checked as the
+// backup, in one pass; the one that gives back most UNOs is kept.
+std::optional<BackupBeside> BestBackupBeside(const std::string& imageName, const std::vector<uint64_t>& itemTexts,
+                                             const LineHook& afterLine, const PassHook& passStarted)
+{
+    std::optional<BackupBeside> best;
+    for (const std::string& name : BackupsBeside(imageName)) {
+        if (!SharesHalfTheItemTexts(name, itemTexts)) continue;
+        passStarted(CheckPass::Backup);
+        BackupBeside candidate{name, {}, {}};
+        const CheckPart<BackupFigures> part = RunPart<BackupFigures>(
+            [&] { return CountBackup(imageName, name, afterLine, candidate.lines); });
+        if (part.Failed() || part.figures->unosGivenBack == 0) continue;
+        if (best && part.figures->unosGivenBack <= best->figures.unosGivenBack) continue;
+        candidate.figures = *part.figures;
+        best = std::move(candidate);
+    }
+    return best;
+}
+
+}  // namespace
+
+void TakeBackupBeside(CheckRequest& request, CheckReport& report)
+{
+    if (!report.backupBeside) return;
+    BackupBeside& beside = *report.backupBeside;
+    request.backup = beside.file;
+    report.backup = CheckPart<BackupFigures>{beside.figures, "", ""};
+    report.lines.backup = std::move(beside.lines);
+    report.backupBeside.reset();
+    report.mostChange = FindMostChange(report);
+    report.plan = PlanRepairs(report);
+}
+
 CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine)
 {
     return CheckData(request, afterLine, PassHook());
@@ -412,19 +616,26 @@ CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine, co
         if (passHook) passHook(pass);
     };
     CheckReport report;
+    ImageLines imageLines;
     passStarted(CheckPass::Image);
-    report.image = RunPart<ImageFigures>([&] { return CountImage(request.image, afterLine); });
+    report.image = RunPart<ImageFigures>(
+        [&] { return CountImage(request.image, afterLine, !request.backup, imageLines); });
+    report.lines.lostUno = std::move(imageLines.lostUno);
     if (request.backup) {
         passStarted(CheckPass::Backup);
-        report.backup = RunPart<BackupFigures>([&] { return CountBackup(request.image, *request.backup, afterLine); });
+        report.backup = RunPart<BackupFigures>(
+            [&] { return CountBackup(request.image, *request.backup, afterLine, report.lines.backup); });
+    } else if (!report.image.Failed() && report.image.figures->LooksLikeImage()) {
+        report.backupBeside = BestBackupBeside(request.image, imageLines.itemTexts, afterLine, passStarted);
     }
     if (request.table) {
         passStarted(CheckPass::Table);
         report.table = RunPart<TableFigures>(
-            [&] { return CountTable(request.image, *request.table, request.attribute, afterLine); });
+            [&] { return CountTable(request.image, *request.table, request.attribute, afterLine, report.lines.table); });
     }
     report.outline = RunPart<StructFigures>([&] { return CountStruct(request, afterLine, passStarted); });
     report.mostChange = FindMostChange(report);
+    report.plan = PlanRepairs(report);
     return report;
 }
 

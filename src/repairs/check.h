@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "repairs/field_list.h"
 #include "repairs/line_hook.h"
@@ -18,7 +19,7 @@ struct CheckRequest {
     std::string image;
     std::optional<std::string> backup = std::nullopt;     // restore from backup, when given
     std::optional<std::string> table = std::nullopt;      // restore from the table, when given
-    std::string attribute = std::string(kFirstAttribute);  // the table's attribute name
+    std::string attribute = std::string(kFirstAttribute);  // the table's attribute name, Windows-1251
     std::optional<std::string> oldStruct = std::nullopt;  // else a STRUCT file beside the IMAGE, if one lies there
 };
 
@@ -39,6 +40,9 @@ struct ImageFigures {
     // the outline), and lines with "№" that lack a 12-character UNO field
     // between " ; " and " ;" (the table repair leaves them as they are).
     int64_t uncut = 0;
+    bool nulBytes = false;  // NUL bytes within its first 64 KiB
+    // No item line, or NUL bytes near the start: not a file of item records.
+    bool LooksLikeImage() const { return itemLines > 0 && !nulBytes; }
 };
 
 struct BackupFigures {
@@ -46,12 +50,19 @@ struct BackupFigures {
     int64_t restoredLostUno = 0;  // of them, lines whose UNO field is all zeros
     int64_t unchanged = 0;        // written as they are
     int64_t leftOut = 0;          // fewer than two ";": not written
+    // Of the restored lines, those whose UNO changes to one that is not all zeros.
+    int64_t unosGivenBack = 0;
+    bool backupLooksLikeImage = true;  // the backup has an item line and no NUL bytes near its start
 };
 
 struct TableFigures {
     int64_t fixed = 0;        // given another group's UNO and " [fixed]"
     int64_t confirmed = 0;    // confirmed by their own group
     int64_t unconfirmed = 0;  // an inventory number that no group confirms
+    // Of the fixed lines, those whose UNO changes to one that is not all zeros.
+    int64_t unosGivenBack = 0;
+    // Lines whose own UNO the table does not confirm: fixed or unconfirmed.
+    int64_t NotConfirmed() const { return fixed + unconfirmed; }
 };
 
 // A STRUCT file against a rebuilt outline, line by line as a line file reads them.
@@ -98,15 +109,105 @@ struct MostChange {
     int64_t lines;
 };
 
+// What an IMAGE repair does with one line of the IMAGE, in bits.
+constexpr uint8_t kLineAsItIs = 0;        // written as it is
+constexpr uint8_t kLineMarked = 1;        // written changed, with the repair's marker
+constexpr uint8_t kLineUnoGivenBack = 2;  // marked, and its UNO changes to one that is not all zeros
+constexpr uint8_t kLineLeftOut = 4;       // not written at all
+// Per line of the IMAGE, in file order.
+using LineOutcomes = std::vector<uint8_t>;
+
+// A backup IMAGE found beside the IMAGE, checked as the backup would be.
+struct BackupBeside {
+    std::string file;
+    BackupFigures figures;
+    LineOutcomes lines;
+};
+
+// The STRUCT file against the outline the rebuild would write: with the file
+// as the old STRUCT, as the rebuild would be run with it.
+enum class StructState {
+    None,     // none given, none beside the IMAGE
+    Differs,  // differs from the rebuilt outline from line structFirstDifference on
+    Same,     // the rebuild would write it as it is
+    Unknown,  // the outline or the comparison could not be checked
+};
+
+// One IMAGE repair as a step of the plan.
+struct ImageStep {
+    Repair repair = Repair::RestoreBackup;  // RestoreBackup or RestoreTable
+    int64_t unosGivenBack = 0;  // lines whose UNO changes to one that is not all zeros
+    int64_t linesMarked = 0;    // lines it marks " ***" or " [fixed]"
+};
+
+// Which parts of the check failed: the IMAGE, each repair asked for, and the
+// STRUCT rebuild with its comparison.
+enum class PlanFailures { None, Some, All };
+
+// What the check found wrong and what to do about it, in order. The reports
+// only put it into words; every rule of it is decided here.
+struct CheckPlan {
+    // The IMAGE has no item line, or NUL bytes within its first 64 KiB: it
+    // does not look like an IMAGE file, and the plan has no step at all.
+    bool notImage = false;
+    // The backup given does not look like an IMAGE file: no step takes it.
+    bool backupNotImage = false;
+
+    // What is wrong.
+    int64_t lostUno = 0;                    // item lines whose UNO is all zeros
+    std::optional<int64_t> notConfirmed;    // lines whose UNO the table does not confirm, when it was checked
+    StructState structState = StructState::Unknown;
+    int64_t structFirstDifference = 0;      // 1-based, when it differs
+    std::string structFile;                 // the STRUCT file compared; empty when there is none
+
+    // What to do, in order. First the IMAGE repair that gives back most UNOs
+    // (the backup's when both give back as many); then, as advice, what the
+    // other IMAGE repair would still give back when run on the first one's
+    // result; then the STRUCT rebuild, with structFile as the old STRUCT
+    // when there is one.
+    std::optional<ImageStep> imageRepair;
+    std::optional<ImageStep> thenAlso;  // its figures count only what it adds
+    bool rebuildStruct = false;
+    int64_t rebuildChangedLines = 0;    // lines the rebuild writes anew or changes
+    int64_t stillLost = 0;              // lost UNOs that neither IMAGE step gives back
+
+    // The best backup beside the IMAGE, when none is given and one gives back UNOs.
+    std::optional<std::string> offeredBackup;
+    int64_t offeredUnosGivenBack = 0;
+
+    PlanFailures failures = PlanFailures::None;
+
+    bool AnyStep() const { return imageRepair || rebuildStruct; }
+    // Nothing wrong that a repair could mend, nothing failed.
+    bool NothingToDo() const { return !notImage && !AnyStep() && stillLost == 0 && failures == PlanFailures::None; }
+};
+
+// What the plan is made from, per line of the IMAGE.
+struct PlanLines {
+    std::vector<bool> lostUno;  // item lines whose UNO is all zeros
+    LineOutcomes backup;        // with the backup given
+    LineOutcomes table;         // with the table given
+};
+
 struct CheckReport {
     CheckPart<ImageFigures> image;
     std::optional<CheckPart<BackupFigures>> backup;  // when a backup is given
     std::optional<CheckPart<TableFigures>> table;    // when a table is given
     CheckPart<StructFigures> outline;
     std::optional<MostChange> mostChange;  // none when no repair would change a line
+    std::optional<BackupBeside> backupBeside;  // when no backup is given and one beside gives back UNOs
+    PlanLines lines;
+    CheckPlan plan;
 
     bool AnyFailed() const;
 };
+
+// The plan from a report's figures and lines; it reads no file.
+CheckPlan PlanRepairs(const CheckReport& report);
+
+// The backup beside the IMAGE taken as the backup: the request and the
+// report then read as a check with it given, without checking again.
+void TakeBackupBeside(CheckRequest& request, CheckReport& report);
 
 // The passes of a check over the IMAGE file, in the order they run; a pass
 // whose part is not asked for is left out.

@@ -3,13 +3,15 @@
 // an open-addressing hash table, quicker than a map of nodes for the few
 // short keys looked up once per line.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "data/byte_string_hash.h"
 
 namespace tarvel {
 
@@ -40,6 +42,18 @@ public:
         return id;
     }
 
+    // The longest run of taken slots, which no probe passes beyond: with
+    // keys spread well it stays a few dozen however many keys there are.
+    size_t LongestRun() const
+    {
+        size_t longest = 0, run = 0;
+        for (size_t i = 0; i < 2 * slots_.size() && longest < slots_.size(); ++i) {
+            run = slots_[i % slots_.size()] == kFree ? 0 : run + 1;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    }
+
 private:
     // A slot holds the upper half of its key's hash (which also places it) and
     // the key's number, so that a probe reads the key itself only when the
@@ -47,11 +61,7 @@ private:
     static constexpr uint64_t kFree = ~uint64_t{0};
     static constexpr uint64_t kHashPart = ~uint64_t{0} << 32;
 
-    static uint64_t Hash(std::string_view key)
-    {
-        const uint64_t hash = std::hash<std::string_view>()(key);
-        return hash ^ (hash >> 31) * 0x9E3779B97F4A7C15ull;
-    }
+    static uint64_t Hash(std::string_view key) { return HashBytes(key); }
 
     // The slot that holds the key, or the free slot where it belongs.
     size_t SlotOf(std::string_view key, uint64_t hash) const

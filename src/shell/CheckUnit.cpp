@@ -5,11 +5,11 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/check_report_ru.h"
 #include "data/bytestrings.h"
 #include "formdesign.h"
 #include "repairs/restore_table.h"
-#include "repairs/shown_texts.h"
+#include "report/check_report_ru.h"
+#include "report/shown_texts.h"
 #include "tarvel_version.h"
 #include "textcodes.h"
 
@@ -226,7 +226,7 @@ void TCheckForm::BitBtn1Click(TObject*)
         return;  // the window is closing: nothing more to show
     }
     // the verdict, at the end, is what the user looks for first
-    Memo1->SetText(cli::CheckReportRussian(request, report, FromFileNameBytes));
+    Memo1->SetText(CheckReportRussian(request, report, FromFileNameBytes));
     Memo1->ScrollToEnd();
     Label9->Hide();
     BitBtn1->SetEnabled(true);

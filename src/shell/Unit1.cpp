@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "formdesign.h"
-#include "repairs/shown_texts.h"
+#include "report/shown_texts.h"
 #include "tarvel_version.h"
 #include "textcodes.h"
 

@@ -149,6 +149,29 @@ TEST(CheckCli, AFailedTablePartLeavesTheOtherPartsReported)
         << text.out;
 }
 
+// A name in Russian letters is checked as the repair takes it and shown in
+// the reports as it was typed.
+TEST(CheckCli, RussianAttributeNameIsCheckedAndShown)
+{
+    TempDir dir;
+    const std::string image = dir / "image";
+    WriteBytes(image, "3 ; 000000000999 ; x \xB9" "777\r\n");
+    const std::string table = std::string(TARVEL_FIXTURES_DIR) + "/restore_table/cyrillic_name_1251/other.dbf";
+    const std::vector<std::string> args = {"check", "--image", image, "--table", table, "--attribute", "Модель"};
+
+    const CliResult text = RunCli(args);
+    EXPECT_NE(text.out.find("Restore from table " + table + ", attribute Модель\n"
+                            "  lines it would fix (\" [fixed]\"): 1\n"),
+              std::string::npos)
+        << text.out << text.err;
+
+    std::vector<std::string> jsonArgs = args;
+    jsonArgs.push_back("--json");
+    const json report = json::parse(RunCli(jsonArgs).out);
+    EXPECT_EQ(report["restore_table"]["attribute"], "Модель");
+    EXPECT_EQ(report["restore_table"]["fixed"], 1);
+}
+
 // A failed part names the file its error concerns; the last line tells what
 // the failures left unknown.
 TEST(CheckCli, FailedPartsNameTheirFileAndTheLastLineSaysWhatWasChecked)

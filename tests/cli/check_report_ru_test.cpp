@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "cli/check_report_ru.h"
+#include "report/check_report_ru.h"
 
 namespace tarvel::cli {
 namespace {
@@ -109,18 +109,18 @@ TEST(RussianReport, VerdictNamesTheGroupOrWhatCouldNotRun)
         CheckReport report;
         const char* verdict;
     } cases[] = {
-        {"most change", {image, std::nullopt, table, EqualOutline(), MostChange{Repair::RestoreTable, 1}},
+        {"most change", {image, std::nullopt, table, EqualOutline(), MostChange{Repair::RestoreTable, 1}, {}, {}, {}},
          "Больше всего строк исправит группа \"[ Если пропали Доп.Данные -2 ]\" (1 строка)\n"},
-        {"no change", {image, std::nullopt, table, EqualOutline(), std::nullopt},
+        {"no change", {image, std::nullopt, table, EqualOutline(), std::nullopt, {}, {}, {}},
          "Ни один ремонт не изменит ни одной строки.\n"},
         {"a part failed",
          {image, std::nullopt, Failure<TableFigures>("Table does not exist.\nFile: other.dbf."), EqualOutline(),
-          std::nullopt},
+          std::nullopt, {}, {}, {}},
          "Группа \"[ Если пропали Доп.Данные -2 ]\" не проверена: Table does not exist.\nFile: other.dbf.\n"
          "Проверенные ремонты не изменят ни одной строки.\n"},
         {"the IMAGE failed",
          {Failure<ImageFigures>("File not found."), std::nullopt, Failure<TableFigures>("File not found."),
-          Failure<StructFigures>("File not found."), std::nullopt},
+          Failure<StructFigures>("File not found."), std::nullopt, {}, {}, {}},
          "Image-файл не прочитан: File not found.\n"
          "Группа \"[ Если пропали Доп.Данные -2 ]\" не проверена: File not found.\n"
          "Группа \"[ Если пропал файл STRUCT ]\" не проверена: File not found.\n"},
@@ -137,8 +137,9 @@ TEST(RussianReport, NamesAreShownDecodedAndWithoutControlCharacters)
     CheckRequest request;
     request.image = "IMAGE\x1b";
     request.table = "OTHER.DBF";
+    request.attribute = "\xCC\xEE\xE4\xE5\xEB\xFC";  // as the table's names are read: Windows-1251
     CheckReport report{Failure<ImageFigures>("File not found."), std::nullopt, Failure<TableFigures>("Damaged."),
-                       Ok(StructFigures{}), std::nullopt};
+                       Ok(StructFigures{}), std::nullopt, {}, {}, {}};
     report.image.failedFile = request.image;
     report.table->failedFile = "OTHER.MDX";
     report.outline.figures->structFile = "STRUCT";
@@ -153,6 +154,7 @@ TEST(RussianReport, NamesAreShownDecodedAndWithoutControlCharacters)
     const std::string text = CheckReportRussian(request, report, lower);
     EXPECT_NE(text.find("Текущий Image-файл: image?\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Старый Struct-файл: struct\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("other.dbf, атрибут Модель\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    новая строка: «\tА?»\n    в файле: (файл кончился)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("С ним как со старым Struct-файлом: не удалось: x\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Текущий Image-файл: image?\nНе удалось прочитать: file not found.\n"), std::string::npos)

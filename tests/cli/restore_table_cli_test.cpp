@@ -72,6 +72,23 @@ TEST_F(RestoreTableCli, FailuresExitWithTheReportText)
     EXPECT_FALSE(fs::exists(testing::SystemPath(image_ + ".new"))) << "a table that does not open creates no output";
 }
 
+// A name typed in Russian letters finds the records whose NAME is that name,
+// whatever the table's code page: the command line's UTF-8 (UTF-16 on
+// Windows) is compared in the table's Windows-1251 form.
+TEST_F(RestoreTableCli, RussianAttributeNameMatchesTheTablesName)
+{
+    WriteImage("3 ; 000000000999 ; " + kMonitor + " \xB9" "777\r\n4 ; 000000000999 ; x \xB9" "555\r\n");
+    for (const char* folder : {"cyrillic_name", "cyrillic_name_1251"}) {
+        SCOPED_TRACE(folder);
+        const CliResult r = Run({"restore-table", "--image", image_, "--table", FixtureTable(folder),
+                                 "--attribute", "Модель"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "Fixed: 1\n" + image_ + ".new  Created!\n");
+        EXPECT_EQ(ReadBytes(image_ + ".new"), "3 ; 000000000201 ; " + kMonitor + " \xB9" "777 [fixed]\r\n"
+                                              "4 ; 000000000999 ; x \xB9" "555\r\n");
+    }
+}
+
 // No record carries the attribute: refused with the closest attribute of the
 // field list, and no result is written.
 TEST_F(RestoreTableCli, AnAttributeNoRecordCarriesIsRefused)

@@ -68,6 +68,15 @@ TEST(UsageCli, MessagesNameTheWrongWord)
         {{"restore-backup", "--image", image, "--bakup", image}, "unknown option '--bakup' of restore-backup"},
         {{"restore-table", "--image", image, "--tabel=" + image, "--attribute", "aModel"},
          "unknown option '--tabel' of restore-table"},
+        // the table's names are Windows-1251: a name with another letter names none of them
+        {{"restore-table", "--image", image, "--table", image, "--attribute", "Modèl"},
+         "--attribute: the name has a character that Windows-1251, the code page of the table's names, lacks: 'è'"},
+        {{"check", "--image", image, "--table", image, "--attribute", "模型"},
+         "--attribute: the name has a character that Windows-1251, the code page of the table's names, lacks: '模'"},
+#ifndef _WIN32  // Windows hands the program its arguments as UTF-16
+        {{"restore-table", "--image", image, "--table", image, "--attribute", "\xCC\xEE\xE4\xE5\xEB\xFC"},
+         "--attribute: the name is not UTF-8 text"},
+#endif
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(message);

@@ -96,7 +96,10 @@ TEST(ByteStrings, StrToIntRefusesEverythingElse)
             StrToInt(text);
             ADD_FAILURE() << "accepted '" << text << "'";
         } catch (const EConvertError& error) {
-            EXPECT_EQ(error.Message(), "'" + text + "' is not a valid integer value");
+            std::string shown = text;  // "\t42" is quoted as "?42"
+            for (char& c : shown)
+                if (static_cast<unsigned char>(c) < 0x20) c = '?';
+            EXPECT_EQ(error.Message(), "'" + shown + "' is not a valid integer value");
         }
     }
 }

@@ -307,6 +307,66 @@ TEST(Check, FindsTheTableBesideTheImageOnlyWhenThereIsOne)
     EXPECT_EQ(FindTableBeside(dir / "image.001"), "") << "a folder is no table";
 }
 
+// With no backup given, the files beside the IMAGE named "image.*" that
+// hold at least half of its item texts are checked as backups, one pass
+// each; the plan offers the one that gives back most UNOs.
+TEST(Check, OffersTheBestBackupBesideTheImage)
+{
+    const std::string image = Lines({"1 ; 000000000000 ; A", "2 ; 000000000000 ; B", "2 ; 000000000000 ; C",
+                                     "2 ; 000000000000 ; D"});
+    const std::string all = Lines({"1 ; 000000000001 ; A", "2 ; 000000000002 ; B", "2 ; 000000000003 ; C",
+                                   "2 ; 000000000004 ; D"});
+    const std::string two = Lines({"1 ; 000000000001 ; A", "2 ; 000000000002 ; B", "2 ; 000000000000 ; X"});
+    const std::string one = Lines({"1 ; 000000000001 ; A", "1 ; 000000000002 ; B"});  // B as another type
+    const struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string offered;  // empty: none
+        int64_t unos;
+        int backupPasses;
+    } cases[] = {
+        {"a backup as the field shows it", {{"image.bak", all}}, "image.bak", 4, 1},
+        {"any letter case, any other image.* name", {{"IMAGE.BA1", two}, {"Image.002", all}}, "Image.002", 4, 2},
+        {"half of the item texts is enough", {{"image.old", two}}, "image.old", 2, 1},
+        {"less than half is no copy of it", {{"image.old", one}}, "", 0, 0},
+        {"as many: the field's filter first, then name order", {{"image.002", all}, {"image.bak", all}},
+         "image.bak", 4, 2},
+        {"its own result is passed over", {{"image.001.new", all}}, "", 0, 0},
+        {"other names are passed over", {{"backup.001", all}, {"image", all}}, "", 0, 0},
+        {"NUL bytes near its start", {{"image.bin", all + std::string(1, '\0')}}, "", 0, 0},
+        {"no UNO given back", {{"image.bak", image}}, "", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteBytes(dir / "image.001", image);
+        for (const auto& [name, bytes] : c.files) WriteBytes(dir / name, bytes);
+        int backupPasses = 0;
+        CheckRequest request{dir / "image.001"};
+        CheckReport report = CheckData(request, nullptr, [&](CheckPass pass) {
+            if (pass == CheckPass::Backup) ++backupPasses;
+        });
+        EXPECT_EQ(backupPasses, c.backupPasses);
+        EXPECT_EQ(report.plan.offeredBackup.value_or(""), c.offered.empty() ? "" : dir / c.offered);
+        EXPECT_EQ(report.plan.offeredUnosGivenBack, c.unos);
+        EXPECT_FALSE(report.plan.imageRepair) << "an offer is no step until it is taken";
+        if (c.offered.empty()) continue;
+
+        TakeBackupBeside(request, report);
+        EXPECT_EQ(request.backup, dir / c.offered);
+        EXPECT_FALSE(report.plan.offeredBackup);
+        ASSERT_TRUE(report.plan.imageRepair);
+        EXPECT_EQ(report.plan.imageRepair->repair, Repair::RestoreBackup);
+        EXPECT_EQ(report.plan.imageRepair->unosGivenBack, c.unos);
+        EXPECT_EQ(report.plan.stillLost, 4 - c.unos);
+    }
+    TempDir dir;
+    WriteBytes(dir / "image.001", image);
+    WriteBytes(dir / "image.bak", all);
+    WriteBytes(dir / "given", Lines({"1 ; 000000000000 ; A"}));
+    EXPECT_FALSE(CheckData({dir / "image.001", dir / "given"}, nullptr).backupBeside) << "a backup given is the one";
+}
+
 TEST(AnsiToUtf8, DecodesWindows1251)
 {
     EXPECT_EQ(AnsiToUtf8("A \xB9" "1 \xCC\xEE\xED\xE8\xF2\xEE\xF0"), "A №1 Монитор");

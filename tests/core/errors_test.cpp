@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bytestrings.h"
 #include "data/errors.h"
 
 namespace tarvel {
@@ -46,6 +47,18 @@ TEST(ExceptionReport, FullStopAfterALastByteAboveTheDot)
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(ExceptionReportText(c.message), c.text) << c.message;
+}
+
+// A refused text is quoted with its control bytes as "?": an escape sequence
+// in an IMAGE line never reaches the terminal or the box raw.
+TEST(ConversionError, QuotesControlBytesAsQuestionMarks)
+{
+    try {
+        StrToInt(std::string("4\x1B]0;x\x07\x7F\x00\t2\xB9", 12));
+        FAIL() << "no error";
+    } catch (const EConvertError& error) {
+        EXPECT_EQ(error.Message(), "'4?]0;x????2\xB9' is not a valid integer value");
+    }
 }
 
 }  // namespace

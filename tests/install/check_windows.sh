@@ -11,7 +11,8 @@
 #    the installer's texts are Russian on a Russian system, else English;
 #    the silent uninstaller takes away all of that and nothing else;
 #  - the archive holds exactly the listed files, byte for byte what the
-#    installer puts in place, and its CLI runs from an unpacked copy;
+#    installer puts in place, and its CLI runs from an unpacked copy; the
+#    guides name its folder;
 #  - the guides' command lines, typed into cmd as they stand, find the
 #    installation for all users, also the 32-bit edition's on a 64-bit Windows.
 # Needs an X display for the window (run it under xvfb-run).
@@ -81,6 +82,17 @@ unpacked="$scratch/portable copy"
 mkdir -p "$unpacked"
 unzip -q "$archive" -d "$unpacked"
 portable=$unpacked/$package
+
+# The guides name this edition's folder and the programs' own names, and
+# nothing of their templates is left unfilled.
+for guide in "$portable"/tarvel-repair-guide*.html; do
+    named=$(grep -o 'tarvel-repair-[0-9.]*-win[0-9]*' "$guide" | sort -u | tr '\n' ' ')
+    [ "$named" = "$package " ] || fail "$(basename "$guide") names the portable folder as '$named', not $package"
+    for program_name in "$name" "$check_name"; do
+        grep -qF "$program_name" "$guide" || fail "$(basename "$guide") does not name $program_name"
+    done
+    ! grep -n '@[A-Z_]*@' "$guide" || fail "$(basename "$guide") has a placeholder left"
+done
 
 # The repairs the check runs on the sample data: the case in
 # examples/expected, the result and the CLI's arguments.

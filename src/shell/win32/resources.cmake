@@ -39,5 +39,5 @@ function(tarvel_program_resources library program icon description)
   add_dependencies(${library} tarvel-pictures)
 endfunction()
 
-tarvel_program_resources(tarvel_resources tarvel-repair program "Tarvel data repair")
-tarvel_program_resources(tarvel_check_resources tarvel-check check "Tarvel data check")
+tarvel_program_resources(tarvel_resources tarvel-repair program "${TARVEL_REPAIR_NAME_EN}")
+tarvel_program_resources(tarvel_check_resources tarvel-check check "${TARVEL_CHECK_NAME_EN}")

@@ -1,12 +1,13 @@
-#include "check_report_ru.h"
+#include "report/check_report_ru.h"
 
 #include <sstream>
 
-#include "check_report.h"
 #include "data/ansi_text.h"
-#include "failure_text.h"
+#include "report/failure_text.h"
+#include "report/repair_names.h"
+#include "report/visible_text.h"
 
-namespace tarvel::cli {
+namespace tarvel {
 
 namespace {
 
@@ -57,7 +58,7 @@ public:
     {
         Paragraph();
         out_ << GroupCaption(Repair::RestoreTable) << " — из базы " << Name(*request_.table) << ", атрибут "
-             << VisibleName(request_.attribute) << '\n';
+             << VisibleName(AnsiToUtf8(request_.attribute)) << '\n';
         if (Failed(part, *request_.table)) return;
         const TableFigures& f = *part.figures;
         out_ << "Исправит (с пометкой « [fixed]»): " << Lines(f.fixed) << ".\n"
@@ -184,4 +185,4 @@ std::string CheckReportRussian(const CheckRequest& request, const CheckReport& r
     return text.Take();
 }
 
-}  // namespace tarvel::cli
+}  // namespace tarvel

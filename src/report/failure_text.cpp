@@ -1,6 +1,6 @@
-#include "failure_text.h"
+#include "report/failure_text.h"
 
-namespace tarvel::cli {
+namespace tarvel {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::string FailureText(const std::string& reportText, const std::string& fileCo
     return reportText + " (" + shown + ")";
 }
 
-}  // namespace tarvel::cli
+}  // namespace tarvel

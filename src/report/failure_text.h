@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvel::cli {
+namespace tarvel {
 
 // A file of a run as the user named it, with its part in the run ("image",
 // "backup", "result" ...).
@@ -20,4 +20,4 @@ struct RunFile {
 std::string FailureText(const std::string& reportText, const std::string& fileConcerned,
                         const std::vector<RunFile>& files);
 
-}  // namespace tarvel::cli
+}  // namespace tarvel

@@ -1,18 +1,10 @@
 #pragma once
-// The check's report as text for a person and as one JSON object for scripts.
+// What the reports show of the bytes of files, names and messages: no byte
+// may steer a terminal or start a line of its own.
 
 #include <string>
-#include <string_view>
 
-#include "repairs/check.h"
-
-namespace tarvel::cli {
-
-std::string CheckReportText(const CheckRequest& request, const CheckReport& report);
-std::string CheckReportJson(const CheckRequest& request, const CheckReport& report);
-
-// The caption of the window's group that runs the repair.
-std::string_view GroupCaption(Repair repair);
+namespace tarvel {
 
 // Whether a byte is a control character (below blank, or DEL).
 bool IsControl(char c);
@@ -23,4 +15,4 @@ std::string Visible(const std::string& text);
 // "?", line ends too, so that a name cannot start a line of its own.
 std::string VisibleName(const std::string& name);
 
-}  // namespace tarvel::cli
+}  // namespace tarvel

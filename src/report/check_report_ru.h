@@ -9,7 +9,7 @@
 
 #include "repairs/check.h"
 
-namespace tarvel::cli {
+namespace tarvel {
 
 // A count with its noun in the form Russian gives it after that number:
 // one ("1 строка", "21 строка"), few ("2 строки", "24 строки") or many
@@ -23,4 +23,4 @@ using FileNameText = std::function<std::string(const std::string& bytes)>;
 // lines end in "\n".
 std::string CheckReportRussian(const CheckRequest& request, const CheckReport& report, const FileNameText& shown);
 
-}  // namespace tarvel::cli
+}  // namespace tarvel

@@ -1,41 +1,15 @@
-#include "check_report.h"
+#include "report/check_report_text.h"
 
-#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "commands.h"
 #include "data/ansi_text.h"
 #include "repairs/rebuild_struct.h"
-#include "failure_text.h"
 #include "repairs/restore_backup.h"
-#include "repairs/shown_texts.h"
-#include "run.h"
+#include "report/failure_text.h"
+#include "report/repair_names.h"
+#include "report/visible_text.h"
 
-namespace tarvel::cli {
-
-namespace {
-
-using json = nlohmann::ordered_json;
-
-// A repair's command name and the caption of its group in the window.
-struct RepairNames {
-    const char* command;
-    std::string_view caption;
-};
-
-RepairNames NamesOf(Repair repair)
-{
-    switch (repair) {
-    case Repair::RestoreBackup: return {kRestoreBackupCommand, kRestoreBackupGroupCaption};
-    case Repair::RestoreTable: return {kRestoreTableCommand, kRestoreTableGroupCaption};
-    case Repair::RebuildStruct: return {kRebuildStructCommand, kRebuildStructGroupCaption};
-    }
-    return {"", ""};
-}
-
-}  // namespace
-
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
+namespace tarvel {
 
 namespace {
 
@@ -51,30 +25,6 @@ std::string Shown(const std::string& ansiLine)
     }
     return "\"" + AnsiToUtf8(visible) + "\"";
 }
-
-}  // namespace
-
-// A message as the report shows it: control characters as "?", line ends
-// kept (a message's later lines are indented under its first).
-std::string Visible(const std::string& text)
-{
-    std::string visible = text;
-    for (char& c : visible)
-        if (c != '\n' && IsControl(c)) c = '?';
-    return visible;
-}
-
-// A file name or attribute as the report shows it: every control character
-// as "?", line ends too, so that a name cannot start a line of its own.
-std::string VisibleName(const std::string& name)
-{
-    std::string visible = name;
-    for (char& c : visible)
-        if (IsControl(c)) c = '?';
-    return visible;
-}
-
-namespace {
 
 std::string Lines(int64_t count) { return std::to_string(count) + (count == 1 ? " line" : " lines"); }
 
@@ -109,7 +59,7 @@ public:
 
     void Table(const CheckRequest& request, const CheckPart<TableFigures>& part)
     {
-        out_ << "Restore from table " << VisibleName(*request.table) << ", attribute " << VisibleName(request.attribute) << '\n';
+        out_ << "Restore from table " << VisibleName(*request.table) << ", attribute " << VisibleName(AnsiToUtf8(request.attribute)) << '\n';
         if (Failed(part)) return;
         const TableFigures& f = *part.figures;
         out_ << "  lines it would fix (\" [fixed]\"): " << f.fixed << '\n'
@@ -214,53 +164,7 @@ std::vector<RunFile> FilesOf(const CheckRequest& request, const CheckReport& rep
     return files;
 }
 
-template <class Figures, class Fill>
-json Part(const CheckPart<Figures>& part, json object, Fill fill)
-{
-    if (part.Failed()) object["error"] = part.failure;
-    else fill(*part.figures, object);
-    return object;
-}
-
-json OptionalLine(const std::optional<std::string>& line)
-{
-    return line ? json(AnsiToUtf8(*line)) : json(nullptr);
-}
-
-json DifferenceJson(const OutlineDifference& d)
-{
-    return {{"equal", d.Equal()},
-            {"first_difference", d.Equal() ? json(nullptr) : json(d.firstLine)},
-            {"rebuilt_line", OptionalLine(d.rebuiltLine)},
-            {"file_line", OptionalLine(d.fileLine)},
-            {"changed_lines", d.changedLines}};
-}
-
-json OutlineJson(const CheckPart<StructFigures>& part)
-{
-    return Part(part, json::object(), [](const StructFigures& f, json& o) {
-        o["lines"] = f.outline.lines;
-        o["levels"] = f.outline.levels;
-        if (!f.comparison) {
-            o["struct_file"] = nullptr;
-            return;
-        }
-        o["struct_file"] = Part(
-            *f.comparison, json{{"name", f.structFile}, {"found_beside", f.structFileFound}},
-            [](const StructComparison& c, json& s) {
-                s["without_old"] = DifferenceJson(c.without);
-                s["with_old"] = Part(c.with, json::object(), [](const OldStructRun& run, json& w) {
-                    w["lines"] = run.outline.lines;
-                    w["levels"] = run.outline.levels;
-                    w.update(DifferenceJson(run.difference));
-                });
-            });
-    });
-}
-
 }  // namespace
-
-std::string_view GroupCaption(Repair repair) { return NamesOf(repair).caption; }
 
 std::string CheckReportText(const CheckRequest& request, const CheckReport& report)
 {
@@ -273,41 +177,4 @@ std::string CheckReportText(const CheckRequest& request, const CheckReport& repo
     return text.Take();
 }
 
-std::string CheckReportJson(const CheckRequest& request, const CheckReport& report)
-{
-    json root;
-    root["image"] = Part(report.image, json{{"name", request.image}}, [](const ImageFigures& f, json& o) {
-        o["lines"] = f.lines;
-        o["item_lines"] = f.itemLines;
-        o["lost_uno"] = f.lostUno;
-        o["uncut"] = f.uncut;
-    });
-    root["restore_backup"] = nullptr;
-    if (report.backup)
-        root["restore_backup"] =
-            Part(*report.backup, json{{"backup", *request.backup}}, [](const BackupFigures& f, json& o) {
-                o["restored"] = f.restored;
-                o["restored_lost_uno"] = f.restoredLostUno;
-                o["unchanged"] = f.unchanged;
-                o["left_out"] = f.leftOut;
-            });
-    root["restore_table"] = nullptr;
-    if (report.table)
-        root["restore_table"] = Part(*report.table, json{{"table", *request.table}, {"attribute", request.attribute}},
-                                     [](const TableFigures& f, json& o) {
-                                         o["fixed"] = f.fixed;
-                                         o["confirmed"] = f.confirmed;
-                                         o["unconfirmed"] = f.unconfirmed;
-                                     });
-    root["rebuild_struct"] = OutlineJson(report.outline);
-    root["most_change"] = nullptr;
-    if (report.mostChange)
-        root["most_change"] = {{"repair", NamesOf(report.mostChange->repair).command},
-                               {"caption", GroupCaption(report.mostChange->repair)},
-                               {"lines", report.mostChange->lines}};
-    root["failed"] = report.AnyFailed();
-    // File names are bytes: one that is not UTF-8 is shown with U+FFFD, never refused.
-    return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-}
-
-}  // namespace tarvel::cli
+}  // namespace tarvel

@@ -1,0 +1,97 @@
+#include "report/check_report_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include "data/ansi_text.h"
+#include "report/repair_names.h"
+
+namespace tarvel {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+template <class Figures, class Fill>
+json Part(const CheckPart<Figures>& part, json object, Fill fill)
+{
+    if (part.Failed()) object["error"] = part.failure;
+    else fill(*part.figures, object);
+    return object;
+}
+
+json OptionalLine(const std::optional<std::string>& line)
+{
+    return line ? json(AnsiToUtf8(*line)) : json(nullptr);
+}
+
+json DifferenceJson(const OutlineDifference& d)
+{
+    return {{"equal", d.Equal()},
+            {"first_difference", d.Equal() ? json(nullptr) : json(d.firstLine)},
+            {"rebuilt_line", OptionalLine(d.rebuiltLine)},
+            {"file_line", OptionalLine(d.fileLine)},
+            {"changed_lines", d.changedLines}};
+}
+
+json OutlineJson(const CheckPart<StructFigures>& part)
+{
+    return Part(part, json::object(), [](const StructFigures& f, json& o) {
+        o["lines"] = f.outline.lines;
+        o["levels"] = f.outline.levels;
+        if (!f.comparison) {
+            o["struct_file"] = nullptr;
+            return;
+        }
+        o["struct_file"] = Part(
+            *f.comparison, json{{"name", f.structFile}, {"found_beside", f.structFileFound}},
+            [](const StructComparison& c, json& s) {
+                s["without_old"] = DifferenceJson(c.without);
+                s["with_old"] = Part(c.with, json::object(), [](const OldStructRun& run, json& w) {
+                    w["lines"] = run.outline.lines;
+                    w["levels"] = run.outline.levels;
+                    w.update(DifferenceJson(run.difference));
+                });
+            });
+    });
+}
+
+}  // namespace
+
+std::string CheckReportJson(const CheckRequest& request, const CheckReport& report)
+{
+    json root;
+    root["image"] = Part(report.image, json{{"name", request.image}}, [](const ImageFigures& f, json& o) {
+        o["lines"] = f.lines;
+        o["item_lines"] = f.itemLines;
+        o["lost_uno"] = f.lostUno;
+        o["uncut"] = f.uncut;
+    });
+    root["restore_backup"] = nullptr;
+    if (report.backup)
+        root["restore_backup"] =
+            Part(*report.backup, json{{"backup", *request.backup}}, [](const BackupFigures& f, json& o) {
+                o["restored"] = f.restored;
+                o["restored_lost_uno"] = f.restoredLostUno;
+                o["unchanged"] = f.unchanged;
+                o["left_out"] = f.leftOut;
+            });
+    root["restore_table"] = nullptr;
+    if (report.table)
+        root["restore_table"] = Part(*report.table, json{{"table", *request.table}, {"attribute", AnsiToUtf8(request.attribute)}},
+                                     [](const TableFigures& f, json& o) {
+                                         o["fixed"] = f.fixed;
+                                         o["confirmed"] = f.confirmed;
+                                         o["unconfirmed"] = f.unconfirmed;
+                                     });
+    root["rebuild_struct"] = OutlineJson(report.outline);
+    root["most_change"] = nullptr;
+    if (report.mostChange)
+        root["most_change"] = {{"repair", CommandName(report.mostChange->repair)},
+                               {"caption", GroupCaption(report.mostChange->repair)},
+                               {"lines", report.mostChange->lines}};
+    root["failed"] = report.AnyFailed();
+    // File names are bytes: one that is not UTF-8 is shown with U+FFFD, never refused.
+    return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace tarvel
