@@ -8,6 +8,7 @@
 #include "data/bytestrings.h"
 #include "data/errors.h"
 #include "data/linefile.h"
+#include "repairs/image_line.h"
 #include "repairs/repair_output.h"
 #include "repairs/second_input_index.h"
 #include "repairs/struct_index.h"
@@ -34,21 +35,6 @@ void RefuseOldFileAsOutput(const std::string& oldStructName, const std::string& 
     if (SameFile(oldStructName, outputName))
         throw EInOutError(kSharingViolation,
                           "The old STRUCT file is the output file itself: " + oldStructName);
-}
-
-// The pieces of an IMAGE line that the outline uses. False when the line holds
-// fewer than two ";" (it leaves the run alone).
-bool CutLine(std::string_view line, std::string_view& typeText, std::string_view& name)
-{
-    const int p = Pos(";", line);
-    if (p == 0) return false;
-    const std::string_view rest = line.substr(static_cast<size_t>(p));
-    const int q = Pos(";", rest);
-    if (q == 0) return false;
-    // The name is the whole remainder after the second ";", further ";" included.
-    name = TrimView(rest.substr(static_cast<size_t>(q)));
-    typeText = TrimView(line.substr(0, static_cast<size_t>(p) - 1));
-    return true;
 }
 
 int64_t BaseLevel(int32_t recordType)
@@ -101,14 +87,14 @@ void RebuildStructTo(const std::string& imageName, const std::string& oldStructN
     int64_t offset = 0;
     int32_t previousType = -1;
     std::string line;
-    std::string_view typeText;
-    std::string_view name;
     std::string outputLine;
     // The end test follows each line, so the first line is always read.
     do {
         input.ReadLine(line);
-        if (CutLine(line, typeText, name)) {
-            const int32_t recordType = StrToInt(typeText);
+        // A line with fewer than two ";" leaves the run alone.
+        if (const auto pieces = image_line::CutForOutline(line)) {
+            const std::string_view name = pieces->name;
+            const int32_t recordType = StrToInt(pieces->typeText);
             const int64_t baseLevel = BaseLevel(recordType);
             // Records of type 1 in a row nest one level deeper each.
             if (recordType == 1 && previousType == 1) ++offset;

@@ -91,7 +91,7 @@ TableFacts::TableFacts(const TTable& table, const std::string& attributeName) : 
         index_.AddRecord(uno, (facts & kAttributeBit) != 0, (facts & ~kAttributeBit) - 1);
         if (uno == previousUno || !ownGroupsKnown_) continue;
         previousUno = uno;
-        if (!converter.FromAnsi(std::string_view(unos_.KeyOf(uno)).substr(0, width), key)) {
+        if (!converter.FromAnsi(std::string_view(unos_.TextOf(uno)).substr(0, width), key)) {
             unoHasNoKey_[uno] = 1;  // FindKey finds no record for it
             continue;
         }
@@ -103,12 +103,13 @@ TableFacts::TableFacts(const TTable& table, const std::string& attributeName) : 
     ownGroupsKnown_ = ownGroupsKnown_ && index_.OneGroupEachUno();
 }
 
-const std::string* TableFacts::ConfirmingGroup(std::string_view inventoryNumber) const
+std::optional<std::string> TableFacts::ConfirmingGroup(std::string_view inventoryNumber) const
 {
     const std::optional<uint32_t> number = numbers_.Find(inventoryNumber);
-    if (!number) return nullptr;
+    if (!number) return std::nullopt;
     const uint32_t uno = index_.ConfirmingGroup(*number);
-    return uno == TableIndex::kNone ? nullptr : &unos_.KeyOf(uno);
+    if (uno == TableIndex::kNone) return std::nullopt;
+    return unos_.TextOf(uno);
 }
 
 std::optional<bool> TableFacts::OwnGroupConfirms(std::string_view uno, std::string_view inventoryNumber) const

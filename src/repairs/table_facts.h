@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "repairs/key_table.h"
 #include "repairs/table_index.h"
+#include "repairs/text_ids.h"
 
 namespace tarvel {
 
@@ -25,8 +25,8 @@ public:
     TableFacts(const TTable& table, const std::string& attributeName);
 
     // The UNO text of the first group in tag order that confirms a line with
-    // this inventory number; null when none does.
-    const std::string* ConfirmingGroup(std::string_view inventoryNumber) const;
+    // this inventory number; none when none does.
+    std::optional<std::string> ConfirmingGroup(std::string_view inventoryNumber) const;
     // Whether the line's own group confirms it; none when the walk cannot
     // tell which group FindKey leads to (keys not listed in byte order, a UNO
     // in more than one group, a key other than its record's UNO): the line is
@@ -34,8 +34,8 @@ public:
     std::optional<bool> OwnGroupConfirms(std::string_view uno, std::string_view inventoryNumber) const;
 
 private:
-    KeyTable unos_;     // the UNO texts, as the table gives them
-    KeyTable numbers_;  // the inventory numbers of records named "aInumber"
+    TextIds unos_;     // the UNO texts, as the table gives them
+    TextIds numbers_;  // the inventory numbers of records named "aInumber"
     TableIndex index_;
     bool ownGroupsKnown_ = false;
     std::vector<uint8_t> unoHasNoKey_;  // by UNO: it has no form in the table's code page

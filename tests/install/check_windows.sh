@@ -118,8 +118,8 @@ guide_commands() {
 
 # check_guides DIR CLI_DIR: every command of the guides in DIR, run on a copy
 # of the sample data by the CLI in CLI_DIR, does what the guide says: each
-# repair is one that check_repairs holds to examples/expected, the check ends
-# with its verdict.
+# repair is one that check_repairs holds to examples/expected, the check prints
+# its plan's steps.
 check_guides() {
     local guide args work=$scratch/work
     for guide in "$1"/tarvel-repair-guide*.html; do
@@ -135,7 +135,7 @@ check_guides() {
             # shellcheck disable=SC2086 # the arguments are single words
             (cd "$work" && wine "$2/tarvel-repair-cli.exe" $args </dev/null >"$scratch/cli.out" 2>>"$log") ||
                 { cat "$scratch/cli.out"; show_log; fail "$(basename "$guide"): tarvel-repair-cli $args failed"; }
-            tail -n 1 "$scratch/cli.out" | grep -q '^Would change most: ' ||
+            grep -q '^  what to do, in order:' "$scratch/cli.out" ||
                 fail "$(basename "$guide"): the check said '$(cat "$scratch/cli.out")'"
         done < <(guide_commands "$guide")
     done
@@ -163,7 +163,7 @@ check_guide_lines() {
         rm -rf "$demo"
         "${CMD:-wine}" cmd /c "Z:${bat//\//\\}" </dev/null >"$scratch/cli.out" 2>>"$log" ||
             { cat "$scratch/cli.out"; show_log; fail "$(basename "$guide"): its commands failed in cmd"; }
-        tr -d '\r' <"$scratch/cli.out" | tail -n 1 | grep -q '^Would change most: ' ||
+        tr -d '\r' <"$scratch/cli.out" | grep -q '^  what to do, in order:' ||
             fail "$(basename "$guide"): the commands in cmd said '$(cat "$scratch/cli.out")'"
         cmp "$demo/image.001.new" "$source/examples/expected/restore-table/image.001.new" &&
             cmp "$demo/struct.new" "$source/examples/expected/rebuild-struct-old/struct.new" ||

@@ -124,8 +124,10 @@ TEST_F(CheckWindowTest, SampleDataGivesTheCliFiguresAndTheVerdictWithoutWritingA
     EXPECT_TRUE(Contains("атрибут aModel\nИсправит (с пометкой « [fixed]»): 9 строк.\n"));
     EXPECT_TRUE(Contains("Новое дерево: 5 уровней, 27 строк.\n"));
     EXPECT_TRUE(Contains("    в файле: «\t\tОтдел кадров»\n")) << "lines as the user's own text";
-    const std::string verdict = "\n\nБольше всего строк исправит группа \"[ Если пропали Доп.Данные -1 ]\" (24 строки)\n";
-    EXPECT_EQ(Report().substr(Report().size() - std::min(Report().size(), verdict.size())), verdict);
+    const std::string plan = "\n\nЧто не так:\n";
+    EXPECT_TRUE(Contains(plan + "  С потерянным УНО (одни нули): 11 строк.\n")) << "the plan comes last";
+    EXPECT_EQ(Report().find("\n\n", Report().find(plan) + 1), std::string::npos) << "the plan comes last";
+    EXPECT_TRUE(Contains("  1. Группа \"[ Если пропали Доп.Данные -1 ]\": вернёт 10 УНО, пометит « ***» 24 строки.\n"));
 
     EXPECT_TRUE(disabledDuringTheCheck);
     // every pass reads the sample's 27 lines, and the label counts them anew;
@@ -163,8 +165,10 @@ TEST_F(CheckWindowTest, APartThatCannotRunIsReportedBesideTheOthers)
     EXPECT_TRUE(Contains("(Backup): " + dir_ / "missing.bak" + "\nНе удалось проверить: File not found.\n\n"))
         << Report();
     EXPECT_TRUE(Contains("Исправит (с пометкой « [fixed]»): 9 строк.\n"));
-    EXPECT_TRUE(Contains("\n\nГруппа \"[ Если пропали Доп.Данные -1 ]\" не проверена: File not found.\n"
-                         "Больше всего строк исправит группа \"[ Если пропали Доп.Данные -2 ]\" (9 строк)\n"));
+    EXPECT_TRUE(Contains("\n\nГруппа \"[ Если пропали Доп.Данные -1 ]\" не проверена: File not found.\n\n"
+                         "Что не так:\n"));
+    EXPECT_TRUE(Contains("  1. Группа \"[ Если пропали Доп.Данные -2 ]\": вернёт 9 УНО, пометит « [fixed]» 9 строк.\n"));
+    EXPECT_TRUE(Contains("Не всё удалось проверить: план составлен по остальному.\n"));
     EXPECT_TRUE(shell_.Boxes().empty()) << "a failed part is no exception report";
     EXPECT_TRUE(form_->BitBtn1->Enabled());
 }
