@@ -212,14 +212,14 @@ private:
 
 std::vector<RunFile> FilesOf(const CheckRequest& request, const CheckReport& report)
 {
-    std::vector<RunFile> files{{"image", request.image}};
-    if (request.backup) files.push_back({"backup", *request.backup});
-    if (request.table) files.push_back({"table", *request.table});
-    if (request.oldStruct) files.push_back({"old STRUCT", *request.oldStruct});
+    std::vector<RunFile> files{{FilePart::Image, request.image}};
+    if (request.backup) files.push_back({FilePart::Backup, *request.backup});
+    if (request.table) files.push_back({FilePart::Table, *request.table});
+    if (request.oldStruct) files.push_back({FilePart::OldStruct, *request.oldStruct});
     else if (report.outline.figures && !report.outline.figures->structFile.empty())
-        files.push_back({"old STRUCT", report.outline.figures->structFile});
-    files.push_back({"result", RestoreBackupOutputName(request.image)});
-    files.push_back({"result", StructOutputName(request.image)});
+        files.push_back({FilePart::OldStruct, report.outline.figures->structFile});
+    files.push_back({FilePart::Result, RestoreBackupOutputName(request.image)});
+    files.push_back({FilePart::Result, StructOutputName(request.image)});
     return files;
 }
 
