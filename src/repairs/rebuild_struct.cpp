@@ -47,11 +47,6 @@ int64_t BaseLevel(int32_t recordType)
 
 }  // namespace
 
-std::string StructOutputName(const std::string& imageName)
-{
-    return ExtractFilePath(imageName) + std::string(kStructOutputFileName);
-}
-
 void RebuildStruct(const std::string& imageName, const std::string& oldStructName,
                    const LineHook& afterLine)
 {

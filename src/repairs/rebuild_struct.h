@@ -8,13 +8,9 @@
 #include <string_view>
 
 #include "repairs/line_hook.h"
+#include "repairs/output_names.h"
 
 namespace tarvel {
-
-inline constexpr std::string_view kStructOutputFileName = "struct.new";
-
-// kStructOutputFileName in the IMAGE file's folder.
-std::string StructOutputName(const std::string& imageName);
 
 class RepairOutput;
 

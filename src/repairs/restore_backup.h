@@ -7,10 +7,9 @@
 #include <string>
 
 #include "repairs/line_hook.h"
+#include "repairs/output_names.h"
 
 namespace tarvel {
-
-std::string RestoreBackupOutputName(const std::string& imageName);
 
 class RepairOutput;
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "repairs/output_names.h"
+
 namespace tarvel {
 
 class TTable;
@@ -25,9 +27,6 @@ struct TableRunHooks {
     std::function<void(const std::string& line)> lineWritten;  // after every line
     std::function<void(TableLineDecision)> lineDecided = {};  // after every line, before it is written
 };
-
-// The output's name: the IMAGE file's name followed by ".new".
-std::string RestoreTableOutputName(const std::string& imageName);
 
 // An attribute name as the user gives it, trailing blanks dropped: no
 // attribute name in the table ends in a blank.

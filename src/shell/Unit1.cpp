@@ -15,6 +15,13 @@ namespace {
 
 const char* const kStart = "Пуск!";
 
+// The name of a repair's result as the window shows it: the engine's name
+// for the system's bytes of the IMAGE field's name.
+std::string ShownOutputName(std::string (*outputName)(const std::string&), const TFilenameEdit* imageField)
+{
+    return FromFileNameBytes(outputName(FileNameBytes(imageField->FileName())));
+}
+
 bool OpenOtherTable(TTable& table, const std::string& tableName)
 {
     table.SetTableName(tableName);
@@ -107,7 +114,7 @@ void TForm1::BitBtn1Click(TObject*)
     Application->ProcessMessages();
     RunRestoreFromBackup(FileNameBytes(FilenameEdit2->FileName()), FileNameBytes(FilenameEdit1->FileName()),
                          [] { Application->ProcessMessages(); });
-    ShowMessage(CompletionMessage(FilenameEdit2->FileName() + ".new"));
+    ShowMessage(CompletionMessage(ShownOutputName(ImageOutputName, FilenameEdit2)));
     BitBtn1->SetEnabled(true);
 }
 
@@ -118,7 +125,7 @@ void TForm1::BitBtn2Click(TObject*)
     RunRebuildStruct(FileNameBytes(FilenameEdit3->FileName()), FileNameBytes(FilenameEdit4->FileName()),
                      [] { Application->ProcessMessages(); });
     // the directory part of the name read again, then "struct.new  Created!"
-    ShowMessage(CompletionMessage(FromFileNameBytes(StructOutputName(FileNameBytes(FilenameEdit3->FileName())))));
+    ShowMessage(CompletionMessage(ShownOutputName(StructOutputName, FilenameEdit3)));
     BitBtn2->SetEnabled(true);
 }
 
@@ -146,7 +153,7 @@ void TForm1::BitBtn4Click(TObject*)
     RunRestoreFromTable(*OtherTable, FileNameBytes(FilenameEdit5->FileName()),
                         ChosenAttributeName(EncodeWindows1251(ComboBox1->Text())), hooks);
 
-    ShowMessage(CompletionMessage(FilenameEdit5->FileName() + ".new"));
+    ShowMessage(CompletionMessage(ShownOutputName(ImageOutputName, FilenameEdit5)));
     BitBtn4->SetEnabled(true);
     Label16->Hide();
     Label17->Hide();
