@@ -1,37 +1,60 @@
-// Times a repair started from the real main window on the benchmark data of
-// a folder (see make_bench_data): the fields are filled, the Start button is
-// clicked, and the run ends when its completion box opens (the box is closed
-// at once). Every line goes through the window's per-line work: pending input
-// processed, and in group 3 the line shown in the progress label.
+// Times a repair started from the real main window, or a check from the
+// check window, on the benchmark data of a folder (see make_bench_data): the
+// fields are filled, the Start button is clicked, and the run ends when its
+// completion box opens (the box is closed at once), the check when its click
+// returns with the report. Every line goes through the window's per-line
+// work: pending input processed, and in group 3 and in the check window the
+// line shown in the progress label.
 //
-// Usage: bench_window_bench backup|struct|table FOLDER
+// Usage: bench_window_bench backup|struct|table|check FOLDER
 // Prints: repair window seconds peak-KiB
-// Runs on any Qt platform: QT_QPA_PLATFORM=offscreen, or xcb under xvfb-run.
+// Runs on either backend: Qt on any platform (QT_QPA_PLATFORM=offscreen, or
+// xcb under xvfb-run), Win32 on Windows or under Wine.
 
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
-#include <QApplication>
-#include <QElapsedTimer>
-
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 
+#include "CheckUnit.h"
 #include "Unit1.h"
 #include "framework.h"
-#include "native_control.h"
 
 namespace {
 
 using namespace tarvel;
+using Clock = std::chrono::steady_clock;
+
+long PeakKiB()
+{
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+#endif
+}
 
 // Lets the window reach the screen before the clock starts.
 void SettleWindow()
 {
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const auto until = Clock::now() + std::chrono::milliseconds(300);
+    while (Clock::now() < until) {
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 TBitBtn* FillFields(TForm1& form, const std::string& repair, const std::string& folder)
@@ -56,49 +79,70 @@ TBitBtn* FillFields(TForm1& form, const std::string& repair, const std::string& 
     return nullptr;
 }
 
+TBitBtn* FillCheckFields(TCheckForm& form, const std::string& folder)
+{
+    form.FilenameEdit1->SetText(folder + "/image.txt");
+    form.FilenameEdit2->SetText(folder + "/backup.txt");
+    form.FilenameEdit3->SetText(folder + "/other.dbf");
+    form.FilenameEdit4->SetText(folder + "/struct.old");
+    form.ComboBox1->SetItemIndex(0);
+    return form.BitBtn1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication qt(argc, argv);
+    Toolkit toolkit(argc, argv);
     if (argc != 3) {
-        std::cerr << "usage: " << argv[0] << " backup|struct|table FOLDER\n";
+        std::cerr << "usage: " << argv[0] << " backup|struct|table|check FOLDER\n";
         return 2;
     }
     const std::string repair = argv[1];
     const std::string folder = FromFileNameBytes(argv[2]);
 
-    TApplication application("/usr/bin/tarvel-repair");
-    TForm1* form = nullptr;
-    application.CreateForm(form);
-    TBitBtn* start = FillFields(*form, repair, folder);
+    const bool check = repair == "check";
+    TApplication application("/usr/bin/tarvel-repair", check ? ProgramPicture::Check : ProgramPicture::Repair);
+    TBitBtn* start = nullptr;
+    TForm* window = nullptr;
+    if (check) {
+        TCheckForm* form = nullptr;
+        application.CreateForm(form);
+        start = FillCheckFields(*form, folder);
+        window = form;
+    } else {
+        TForm1* form = nullptr;
+        application.CreateForm(form);
+        start = FillFields(*form, repair, folder);
+        window = form;
+    }
     if (!start) {
         std::cerr << "unknown repair " << repair << '\n';
         return 2;
     }
-    form->ShowForm();
+    window->ShowForm();
     SettleWindow();
 
-    QElapsedTimer clock;
-    qint64 runNanoseconds = -1;
+    auto finished = Clock::time_point::min();
     bool failed = false;
     SetModalBoxObserver([&](const ModalBoxInfo& box) {
-        if (runNanoseconds < 0)
-            runNanoseconds = clock.nsecsElapsed();
+        if (finished == Clock::time_point::min())
+            finished = Clock::now();
         if (box.kind == BoxKind::ExceptionReport) {
             failed = true;
             std::cerr << box.text << '\n';
         }
         return ModalBoxClosing{};
     });
-    clock.start();
+    const auto started = Clock::now();
     start->Click();
+    if (check && finished == Clock::time_point::min())
+        finished = Clock::now();
     SetModalBoxObserver(nullptr);
-    if (failed || runNanoseconds < 0)
+    if (failed || finished == Clock::time_point::min())
         return 1;
 
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s window %.3f %ld\n", repair.c_str(), static_cast<double>(runNanoseconds) / 1e9, usage.ru_maxrss);
+    const double seconds = std::chrono::duration<double>(finished - started).count();
+    std::printf("%s window %.3f %ld\n", repair.c_str(), seconds, PeakKiB());
     return 0;
 }

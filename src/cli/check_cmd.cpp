@@ -24,15 +24,11 @@ void AddCheck(CLI::App& app, int& status)
     CLI::App* command = app.add_subcommand(
         kCheckCommand, "Tell what each repair whose inputs are given would change, without writing any file");
     AddImageOption(*command, options->request.image);
-    CLI::Option* backup =
-        RequireNonEmpty(command->add_option("--backup", options->backup, "a backup IMAGE file: check restore-backup")->type_name("BACKUP"));
-    CLI::Option* table =
-        RequireNonEmpty(command->add_option("--table", options->table, "the attribute table: check restore-table")->type_name("TABLE"));
+    CLI::Option* backup = AddBackupOption(*command, options->backup, "a backup IMAGE file: check restore-backup");
+    CLI::Option* table = AddTableOption(*command, options->table, "the attribute table: check restore-table");
     AddAttributeOption(*command, options->attribute, "the table's attribute name")->capture_default_str()->needs(table);
-    CLI::Option* oldStruct = RequireNonEmpty(command->add_option(
-        "--old-struct", options->oldStruct,
-        "the STRUCT file to compare with (else one named struct.* beside the IMAGE, if any)")
-            ->type_name("STRUCT"));
+    CLI::Option* oldStruct = AddOldStructOption(
+        *command, options->oldStruct, "the STRUCT file to compare with (else one named struct.* beside the IMAGE, if any)");
     command->add_flag("--json", options->json, "print the report as one JSON object");
 
     command->callback([options, backup, table, oldStruct, &status] {

@@ -43,9 +43,9 @@ CLI::Validator ToWindows1251()
         "", "Windows1251");
 }
 
-}  // namespace
-
-CLI::Option* RequireNonEmpty(CLI::Option* option, std::string (*nameOf)(const std::string&))
+// Refuses a value that names nothing as a usage error: an empty one, or one
+// that nameOf (when given) turns into an empty name. Any other is taken as given.
+CLI::Option* RequireNonEmpty(CLI::Option* option, std::string (*nameOf)(const std::string&) = nullptr)
 {
     return option->check(CLI::Validator(
         [nameOf](std::string& value) {
@@ -55,9 +55,32 @@ CLI::Option* RequireNonEmpty(CLI::Option* option, std::string (*nameOf)(const st
         "", "NonEmpty"));
 }
 
+CLI::Option* AddFileOption(CLI::App& command, const char* name, const char* valueName, std::string& fileName,
+                           const std::string& description)
+{
+    return RequireNonEmpty(command.add_option(name, fileName, description)->type_name(valueName));
+}
+
+}  // namespace
+
 CLI::Option* AddImageOption(CLI::App& command, std::string& image)
 {
-    return RequireNonEmpty(command.add_option("--image", image, "the current IMAGE file")->type_name("IMAGE")->required());
+    return AddFileOption(command, "--image", "IMAGE", image, "the current IMAGE file")->required();
+}
+
+CLI::Option* AddBackupOption(CLI::App& command, std::string& backup, const std::string& description)
+{
+    return AddFileOption(command, "--backup", "BACKUP", backup, description);
+}
+
+CLI::Option* AddTableOption(CLI::App& command, std::string& table, const std::string& description)
+{
+    return AddFileOption(command, "--table", "TABLE", table, description);
+}
+
+CLI::Option* AddOldStructOption(CLI::App& command, std::string& oldStruct, const std::string& description)
+{
+    return AddFileOption(command, "--old-struct", "STRUCT", oldStruct, description);
 }
 
 CLI::Option* AddAttributeOption(CLI::App& command, std::string& attribute, const std::string& description)

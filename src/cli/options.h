@@ -1,6 +1,8 @@
 #pragma once
-// The options the commands share, each declared here once: its name, its
-// value's name in the help, and what it refuses.
+// The options of the commands, each declared here once: its name, its
+// value's name in the help, and what it refuses (a value that names nothing
+// is a usage error). Each command gives the help text that says what the
+// option is to it, and makes it required where it is.
 
 #include <string>
 
@@ -11,12 +13,14 @@ class Option;
 
 namespace tarvel::cli {
 
-// Refuses a value that names nothing as a usage error: an empty one, or one
-// that nameOf (when given) turns into an empty name. Any other is taken as given.
-CLI::Option* RequireNonEmpty(CLI::Option* option, std::string (*nameOf)(const std::string&) = nullptr);
-
-// --image, the current IMAGE file, required.
+// --image IMAGE, the current IMAGE file, required.
 CLI::Option* AddImageOption(CLI::App& command, std::string& image);
+// --backup BACKUP, a backup IMAGE file.
+CLI::Option* AddBackupOption(CLI::App& command, std::string& backup, const std::string& description);
+// --table TABLE, the attribute table.
+CLI::Option* AddTableOption(CLI::App& command, std::string& table, const std::string& description);
+// --old-struct STRUCT, an old STRUCT file.
+CLI::Option* AddOldStructOption(CLI::App& command, std::string& oldStruct, const std::string& description);
 
 // --attribute NAME, an attribute name of the table. The command line gives
 // it in UTF-8 (on Windows the program's arguments come as UTF-16 and are

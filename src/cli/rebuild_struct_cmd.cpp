@@ -20,14 +20,14 @@ void AddRebuildStruct(CLI::App& app, int& status)
     CLI::App* command = app.add_subcommand(
         kRebuildStructCommand, "Rebuild the STRUCT outline from an IMAGE file into struct.new beside it");
     AddImageOption(*command, names->image);
-    RequireNonEmpty(command->add_option("--old-struct", names->oldStruct,
-                                        "an old STRUCT file whose indentation is taken where it names a record")
-                         ->type_name("STRUCT"));
+    AddOldStructOption(*command, names->oldStruct, "an old STRUCT file whose indentation is taken where it names a record");
     command->callback([names, &status] {
         status = RunRepair(
             [names](const LineHook& afterLine) { RebuildStruct(names->image, names->oldStruct, afterLine); },
             [names] { return CompletionMessage(StructOutputName(names->image)); },
-            {{"image", names->image}, {"old STRUCT", names->oldStruct}, {"result", StructOutputName(names->image)}});
+            {{FilePart::Image, names->image},
+             {FilePart::OldStruct, names->oldStruct},
+             {FilePart::Result, StructOutputName(names->image)}});
     });
 }
 

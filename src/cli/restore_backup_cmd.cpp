@@ -20,13 +20,14 @@ void AddRestoreBackup(CLI::App& app, int& status)
     CLI::App* command = app.add_subcommand(
         kRestoreBackupCommand, "Restore the IMAGE file's lines from a backup IMAGE file into IMAGE.new");
     AddImageOption(*command, names->image);
-    RequireNonEmpty(
-        command->add_option("--backup", names->backup, "the backup IMAGE file")->type_name("BACKUP")->required());
+    AddBackupOption(*command, names->backup, "the backup IMAGE file")->required();
     command->callback([names, &status] {
         status = RunRepair(
             [names](const LineHook& afterLine) { RestoreFromBackup(names->image, names->backup, afterLine); },
             [names] { return CompletionMessage(RestoreBackupOutputName(names->image)); },
-            {{"image", names->image}, {"backup", names->backup}, {"result", RestoreBackupOutputName(names->image)}});
+            {{FilePart::Image, names->image},
+             {FilePart::Backup, names->backup},
+             {FilePart::Result, RestoreBackupOutputName(names->image)}});
     });
 }
 

@@ -43,8 +43,7 @@ void AddRestoreTable(CLI::App& app, int& status)
     CLI::App* command = app.add_subcommand(
         kRestoreTableCommand, "Restore the IMAGE file's UNOs from the attribute table into IMAGE.new");
     AddImageOption(*command, names->image);
-    RequireNonEmpty(
-        command->add_option("--table", names->table, "the attribute table other.dbf")->type_name("TABLE")->required());
+    AddTableOption(*command, names->table, "the attribute table other.dbf")->required();
     AddAttributeOption(*command, names->attribute, "the attribute's name in the table, such as aModel")->required();
     command->footer(FieldListHelp());
     command->callback([names, &status] {
@@ -62,7 +61,9 @@ void AddRestoreTable(CLI::App& app, int& status)
             [names] {
                 return FixedCount(names->fixed) + '\n' + CompletionMessage(RestoreTableOutputName(names->image));
             },
-            {{"image", names->image}, {"table", names->table}, {"result", RestoreTableOutputName(names->image)}});
+            {{FilePart::Image, names->image},
+             {FilePart::Table, names->table},
+             {FilePart::Result, RestoreTableOutputName(names->image)}});
     });
 }
 

@@ -15,6 +15,7 @@
 #include "data/syscalls.h"
 #include "data/table.h"
 #include "repairs/attribute_presence.h"
+#include "repairs/image_line.h"
 #include "repairs/rebuild_struct.h"
 #include "repairs/repair_output.h"
 #include "repairs/restore_backup.h"
@@ -24,10 +25,10 @@ namespace tarvel {
 
 namespace {
 
-constexpr std::string_view kSeparator = " ; ";
-constexpr std::string_view kUnoEnd = " ;";
-constexpr char kNumberSign = '\xB9';  // "№" in Windows-1251
-constexpr size_t kUnoWidth = 12;
+using image_line::TableCannotCut;
+using image_line::UnoField;
+using image_line::UnoLost;
+
 constexpr const char* kOutOfMemory = "Out of memory.";
 
 // Runs one part of the check; an error that ends it becomes the part's failure.
@@ -51,22 +52,6 @@ CheckPart<Figures> RunPart(Body body)
         part.failedFile.clear();
     }
     return part;
-}
-
-// The text between the first two ";", when the line holds two.
-std::optional<std::string_view> UnoField(std::string_view line)
-{
-    const size_t first = line.find(';');
-    if (first == std::string_view::npos) return std::nullopt;
-    const size_t second = line.find(';', first + 1);
-    if (second == std::string_view::npos) return std::nullopt;
-    return line.substr(first + 1, second - first - 1);
-}
-
-bool UnoLost(std::string_view unoField)
-{
-    const std::string_view uno = TrimView(unoField);
-    return !uno.empty() && uno.find_first_not_of('0') == std::string_view::npos;
 }
 
 // A line whose UNO a repair's line gives back: its UNO field changes to one
@@ -105,10 +90,8 @@ private:
 // what a backup line must share with an IMAGE line to restore it.
 std::optional<uint64_t> ItemTextPrint(std::string_view line)
 {
-    const size_t first = line.find(';');
-    if (first == std::string_view::npos) return std::nullopt;
-    const size_t second = line.find(';', first + 1);
-    if (second == std::string_view::npos) return std::nullopt;
+    const auto pieces = image_line::CutForBackup(line);
+    if (!pieces) return std::nullopt;
     uint64_t print = 14695981039346656037ull;  // FNV-1a
     const auto add = [&print](std::string_view bytes) {
         for (const char c : bytes) {
@@ -116,20 +99,9 @@ std::optional<uint64_t> ItemTextPrint(std::string_view line)
             print *= 1099511628211ull;
         }
     };
-    add(TrimView(line.substr(0, first)));
-    add(line.substr(second));
+    add(TrimView(pieces->key.substr(0, pieces->key.size() - 1)));  // without its ";"
+    add(pieces->tail);
     return print;
-}
-
-// A line with "№" that the table repair cannot cut: it has no " ; ", or its
-// UNO field after the first one is not 12 characters followed by " ;".
-bool TableCannotCut(std::string_view line)
-{
-    const size_t s = line.find(kSeparator);
-    if (s == std::string_view::npos) return line.find(kNumberSign) != std::string_view::npos;
-    const size_t unoStart = s + kSeparator.size();
-    if (line.find(kNumberSign, unoStart) == std::string_view::npos) return false;
-    return line.substr(std::min(line.size(), unoStart + kUnoWidth), kUnoEnd.size()) != kUnoEnd;
 }
 
 // Reads the IMAGE file line by line as the repairs do, for a part that

@@ -10,6 +10,7 @@
 #include "data/bytestrings.h"
 #include "data/errors.h"
 #include "data/linefile.h"
+#include "repairs/image_line.h"
 #include "repairs/repair_output.h"
 #include "repairs/second_input_index.h"
 #include "repairs/struct_index.h"
@@ -36,21 +37,6 @@ void RefuseOldFileAsOutput(const std::string& oldStructName, const std::string& 
     if (SameFile(oldStructName, outputName))
         throw EInOutError(kSharingViolation,
                           "The old STRUCT file is the output file itself: " + oldStructName);
-}
-
-// The pieces of an IMAGE line that the outline uses. False when the line holds
-// fewer than two ";" (it leaves the run alone).
-bool CutLine(std::string_view line, std::string_view& typeText, std::string_view& name)
-{
-    const int p = Pos(";", line);
-    if (p == 0) return false;
-    const std::string_view rest = line.substr(static_cast<size_t>(p));
-    const int q = Pos(";", rest);
-    if (q == 0) return false;
-    // The name is the whole remainder after the second ";", further ";" included.
-    name = TrimView(rest.substr(static_cast<size_t>(q)));
-    typeText = TrimView(line.substr(0, static_cast<size_t>(p) - 1));
-    return true;
 }
 
 // The IMAGE lines read ahead, up to about this many bytes of their pieces at
@@ -98,18 +84,17 @@ void ReadAhead(LineFile& input, LinesAhead& ahead)
     ahead.lines.clear();
     ahead.names.clear();
     std::string line;
-    std::string_view typeText;
-    std::string_view name;
     try {
         for (;;) {
             input.ReadLine(line);
             LinesAhead::Line& piece = ahead.lines.emplace_back();
-            if (CutLine(line, typeText, name)) {
+            // A line with fewer than two ";" leaves the run alone.
+            if (const auto pieces = image_line::CutForOutline(line)) {
                 piece.cut = true;
                 piece.start = ahead.bytes.size();
-                piece.typeLength = typeText.size();
-                piece.nameLength = name.size();
-                ahead.bytes.append(typeText).append(name);
+                piece.typeLength = pieces->typeText.size();
+                piece.nameLength = pieces->name.size();
+                ahead.bytes.append(pieces->typeText).append(pieces->name);
             }
             if (input.Eof()) {
                 ahead.atEnd = true;
@@ -185,12 +170,12 @@ void RebuildStructTo(const std::string& imageName, const std::string& oldStructN
 
     if (!oldFileInUse) {
         std::string line;
-        std::string_view typeText;
-        std::string_view name;
         // The end test follows each line, so the first line is always read.
         do {
             input.ReadLine(line);
-            if (CutLine(line, typeText, name)) writeLine(typeText, name, [] { return std::optional<int64_t>(); });
+            // A line with fewer than two ";" leaves the run alone.
+            if (const auto pieces = image_line::CutForOutline(line))
+                writeLine(pieces->typeText, pieces->name, [] { return std::optional<int64_t>(); });
             if (afterLine) afterLine();
         } while (!input.Eof());
     } else {

@@ -3,7 +3,9 @@
 #include <string_view>
 
 #include "data/linefile.h"
+#include "data/name_end.h"
 #include "repairs/backup_index.h"
+#include "repairs/image_line.h"
 #include "repairs/repair_output.h"
 #include "repairs/second_input_index.h"
 
@@ -13,29 +15,9 @@ namespace {
 
 constexpr std::string_view kReplacedMark = " ***";
 
-// The pieces of an IMAGE line cut at its first two ";": key is the record type
-// with its blanks and the first ";"; tail is the second ";" and all after it
-// (the text between them, the UNO field, takes no part in the match).
-struct LinePieces {
-    std::string_view key;
-    std::string_view tail;
-};
-
-// False when the line holds fewer than two ";" (it is left out of the output).
-bool CutLine(std::string_view line, LinePieces& pieces)
-{
-    const size_t p = line.find(';');
-    if (p == std::string_view::npos) return false;
-    const size_t q = line.find(';', p + 1);
-    if (q == std::string_view::npos) return false;
-    pieces.key = line.substr(0, p + 1);
-    pieces.tail = line.substr(q);
-    return true;
-}
-
 }  // namespace
 
-std::string RestoreBackupOutputName(const std::string& imageName) { return imageName + ".new"; }
+std::string RestoreBackupOutputName(const std::string& imageName) { return WithoutDroppedEnd(imageName) + ".new"; }
 
 // Each line is replaced by the first backup line that starts with its key and
 // in which its tail first occurs beyond position 10. The backup is read once,
@@ -63,13 +45,14 @@ void RestoreFromBackupTo(const std::string& imageName, const std::string& backup
     SecondInputIndex<BackupIndex> backupLines(backup);
     std::string line;
     std::string replaced;
-    LinePieces pieces;
     // The end test follows each line, so an empty input still yields one (empty) line.
     do {
         input.ReadLine(line);
-        if (CutLine(line, pieces)) {
+        // A line that does not cut (fewer than two ";") is left out; the UNO
+        // field between key and tail takes no part in the match.
+        if (const auto pieces = image_line::CutForBackup(line)) {
             BackupIndex& index = backupLines.Get();
-            if (const auto match = index.FirstMatch(pieces.key, pieces.tail)) {
+            if (const auto match = index.FirstMatch(pieces->key, pieces->tail)) {
                 replaced.assign(index.Line(*match)).append(kReplacedMark);
                 output.WriteLine(replaced);
             } else {

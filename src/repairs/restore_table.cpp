@@ -3,8 +3,10 @@
 #include "data/byte_string_hash.h"
 #include "data/bytestrings.h"
 #include "data/linefile.h"
+#include "data/name_end.h"
 #include "data/errors.h"
 #include "data/table.h"
+#include "repairs/image_line.h"
 #include "repairs/repair_output.h"
 #include "repairs/table_facts.h"
 #include "repairs/table_index.h"
@@ -20,42 +22,12 @@ namespace tarvel {
 
 namespace {
 
-constexpr std::string_view kSeparator = " ; ";
-constexpr std::string_view kUnoEnd = " ;";
-constexpr std::string_view kNumberSign = "\xB9";  // "№" in Windows-1251
 constexpr std::string_view kFixedMark = " [fixed]";
-constexpr int kUnoWidth = 12;
 constexpr int kMaxAttributeName = 40;
 
-// An IMAGE line cut into the pieces the repair uses; the tail is the whole
-// rest of the line after the UNO field and its " ;", so a fixed long line
-// keeps its end.
-struct LinePieces {
-    std::string_view head;
-    std::string uno;
-    std::string_view tail;
-    std::string_view inventoryNumber;
-};
-
-// Cuts a line into its pieces. False for a line that is written unchanged:
-// one without " ; ", one whose UNO field is not followed by " ;" right after
-// its 12 characters (any other width would cut the name), and one whose tail
-// holds no "№".
-bool CutLine(std::string_view line, LinePieces& pieces)
-{
-    const size_t s = line.find(kSeparator);
-    if (s == std::string_view::npos) return false;
-    const size_t unoStart = s + kSeparator.size();
-    if (line.substr(std::min(line.size(), unoStart + kUnoWidth), kUnoEnd.size()) != kUnoEnd) return false;
-    const std::string_view tail = line.substr(unoStart + kUnoWidth + kUnoEnd.size());
-    const size_t sign = tail.find(kNumberSign);
-    if (sign == std::string_view::npos) return false;
-    pieces.head = line.substr(0, s);
-    pieces.uno.assign(TrimView(line.substr(unoStart, kUnoWidth)));
-    pieces.inventoryNumber = TrimView(tail.substr(sign + kNumberSign.size()));
-    pieces.tail = tail;
-    return true;
-}
+// An IMAGE line cut as this repair cuts it; a line that does not cut is
+// written unchanged.
+using LinePieces = image_line::TablePieces;
 
 std::string FieldText(TTable& table, const char* fieldName)
 {
@@ -211,20 +183,21 @@ TableLineDecision FindConfirmingGroup(TTable& table, TableGroups& groups, const 
 // Decides one line and fixes it in place.
 TableLineDecision FixLine(TTable& table, TableGroups& groups, const std::string& attributeName, std::string& line)
 {
-    LinePieces pieces;
-    if (!CutLine(line, pieces)) return TableLineDecision::NotConsulted;
+    const std::optional<LinePieces> pieces = image_line::CutForTable(line);
+    if (!pieces) return TableLineDecision::NotConsulted;
     std::string groupUno;
-    const TableLineDecision decision = FindConfirmingGroup(table, groups, attributeName, pieces, groupUno);
+    const TableLineDecision decision = FindConfirmingGroup(table, groups, attributeName, *pieces, groupUno);
     if (decision != TableLineDecision::Fixed) return decision;
-    std::string fixed(pieces.head);
-    fixed.append(kSeparator).append(groupUno).append(kUnoEnd).append(pieces.tail).append(kFixedMark);
+    std::string fixed(pieces->head);
+    fixed.append(image_line::kUnoSeparator).append(groupUno).append(image_line::kUnoEnd);
+    fixed.append(pieces->tail).append(kFixedMark);
     line = std::move(fixed);
     return decision;
 }
 
 }  // namespace
 
-std::string RestoreTableOutputName(const std::string& imageName) { return imageName + ".new"; }
+std::string RestoreTableOutputName(const std::string& imageName) { return WithoutDroppedEnd(imageName) + ".new"; }
 
 std::string AttributeName(const std::string& text)
 {

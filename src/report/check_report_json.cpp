@@ -55,6 +55,66 @@ json OutlineJson(const CheckPart<StructFigures>& part)
     });
 }
 
+const char* StructStateName(StructState state)
+{
+    switch (state) {
+    case StructState::None: return "none";
+    case StructState::Differs: return "differs";
+    case StructState::Same: return "same";
+    case StructState::Unknown: return "unknown";
+    }
+    return "";
+}
+
+const char* FailuresName(PlanFailures failures)
+{
+    switch (failures) {
+    case PlanFailures::None: return "none";
+    case PlanFailures::Some: return "some";
+    case PlanFailures::All: return "all";
+    }
+    return "";
+}
+
+json StepJson(const std::optional<ImageStep>& step)
+{
+    if (!step) return nullptr;
+    return {{"repair", CommandName(step->repair)},
+            {"caption", GroupCaption(step->repair)},
+            {"unos_given_back", step->unosGivenBack},
+            {"lines_marked", step->linesMarked}};
+}
+
+json PlanJson(const CheckPlan& plan)
+{
+    json o;
+    o["not_image"] = plan.notImage;
+    o["backup_not_image"] = plan.backupNotImage;
+    o["lost_uno"] = plan.lostUno;
+    o["not_confirmed"] = plan.notConfirmed ? json(*plan.notConfirmed) : json(nullptr);
+    o["struct_file"] = {{"state", StructStateName(plan.structState)},
+                        {"name", plan.structFile.empty() ? json(nullptr) : json(plan.structFile)},
+                        {"first_difference", plan.structState == StructState::Differs
+                                                 ? json(plan.structFirstDifference)
+                                                 : json(nullptr)}};
+    o["image_repair"] = StepJson(plan.imageRepair);
+    o["then_also"] = StepJson(plan.thenAlso);
+    o["rebuild_struct"] = nullptr;
+    if (plan.rebuildStruct)
+        o["rebuild_struct"] = {{"repair", CommandName(Repair::RebuildStruct)},
+                               {"caption", GroupCaption(Repair::RebuildStruct)},
+                               {"old_struct", plan.structState == StructState::Differs ? json(plan.structFile)
+                                                                                      : json(nullptr)},
+                               {"changed_lines", plan.rebuildChangedLines}};
+    o["still_lost"] = plan.stillLost;
+    o["offered_backup"] = nullptr;
+    if (plan.offeredBackup)
+        o["offered_backup"] = {{"name", *plan.offeredBackup}, {"unos_given_back", plan.offeredUnosGivenBack}};
+    o["failures"] = FailuresName(plan.failures);
+    o["nothing_to_do"] = plan.NothingToDo();
+    return o;
+}
+
 }  // namespace
 
 std::string CheckReportJson(const CheckRequest& request, const CheckReport& report)
@@ -65,6 +125,7 @@ std::string CheckReportJson(const CheckRequest& request, const CheckReport& repo
         o["item_lines"] = f.itemLines;
         o["lost_uno"] = f.lostUno;
         o["uncut"] = f.uncut;
+        o["nul_bytes"] = f.nulBytes;
     });
     root["restore_backup"] = nullptr;
     if (report.backup)
@@ -74,6 +135,8 @@ std::string CheckReportJson(const CheckRequest& request, const CheckReport& repo
                 o["restored_lost_uno"] = f.restoredLostUno;
                 o["unchanged"] = f.unchanged;
                 o["left_out"] = f.leftOut;
+                o["unos_given_back"] = f.unosGivenBack;
+                o["looks_like_image"] = f.backupLooksLikeImage;
             });
     root["restore_table"] = nullptr;
     if (report.table)
@@ -82,6 +145,7 @@ std::string CheckReportJson(const CheckRequest& request, const CheckReport& repo
                                          o["fixed"] = f.fixed;
                                          o["confirmed"] = f.confirmed;
                                          o["unconfirmed"] = f.unconfirmed;
+                                         o["unos_given_back"] = f.unosGivenBack;
                                      });
     root["rebuild_struct"] = OutlineJson(report.outline);
     root["most_change"] = nullptr;
@@ -89,6 +153,7 @@ std::string CheckReportJson(const CheckRequest& request, const CheckReport& repo
         root["most_change"] = {{"repair", CommandName(report.mostChange->repair)},
                                {"caption", GroupCaption(report.mostChange->repair)},
                                {"lines", report.mostChange->lines}};
+    root["plan"] = PlanJson(report.plan);
     root["failed"] = report.AnyFailed();
     // File names are bytes: one that is not UTF-8 is shown with U+FFFD, never refused.
     return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

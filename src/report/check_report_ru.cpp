@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "data/ansi_text.h"
+#include "data/bytestrings.h"
 #include "report/failure_text.h"
 #include "report/repair_names.h"
 #include "report/visible_text.h"
@@ -23,6 +24,9 @@ std::string Quoted(const std::string& ansiLine)
         if (c != '\t' && IsControl(c)) c = '?';
     return "«" + AnsiToUtf8(visible) + "»";
 }
+
+// A file's name without its folder: the plan names files the report has named whole.
+std::string WithoutFolder(const std::string& name) { return name.substr(ExtractFilePath(name).size()); }
 
 class RussianReport {
 public:
@@ -88,33 +92,102 @@ public:
         Difference(c.with.figures->difference);
     }
 
+    // The parts that could not run, then the plan: what is wrong and what to do.
     void Verdict(const CheckReport& report)
     {
         Paragraph();
-        bool anyChecked = false;
+        bool anyFailed = false;
         const auto part = [&](Repair repair, bool failed, const std::string& message) {
-            if (failed) out_ << "Группа \"" << GroupCaption(repair) << "\" не проверена: " << message << '\n';
-            else anyChecked = true;
+            if (!failed) return;
+            out_ << "Группа \"" << GroupCaption(repair) << "\" не проверена: " << message << '\n';
+            anyFailed = true;
         };
-        if (report.image.Failed())
+        if (report.image.Failed()) {
             out_ << "Image-файл не прочитан: " << Message(report.image, request_.image) << '\n';
+            anyFailed = true;
+        }
         if (report.backup)
             part(Repair::RestoreBackup, report.backup->Failed(), Message(*report.backup, *request_.backup));
         if (report.table) part(Repair::RestoreTable, report.table->Failed(), Message(*report.table, *request_.table));
         part(Repair::RebuildStruct, report.outline.Failed() || report.outline.figures->AnyFailed(),
              OutlineFailure(report.outline));
-
-        if (report.mostChange)
-            out_ << "Больше всего строк исправит группа \"" << GroupCaption(report.mostChange->repair) << "\" ("
-                 << Lines(report.mostChange->lines) << ")\n";
-        else if (!report.AnyFailed())
-            out_ << "Ни один ремонт не изменит ни одной строки.\n";
-        else if (anyChecked)
-            out_ << "Проверенные ремонты не изменят ни одной строки.\n";
+        if (anyFailed) Paragraph();
+        Plan(report);
     }
 
 private:
     void Paragraph() { out_ << '\n'; }
+
+    void Plan(const CheckReport& report)
+    {
+        const CheckPlan& plan = report.plan;
+        if (plan.notImage) {
+            out_ << Name(WithoutFolder(request_.image)) << " не похож на Image-файл: "
+                 << (report.image.figures->nulBytes ? "в его начале есть нулевые байты."
+                                                    : "ни в одной строке нет записи предмета (тип ; УНО ; название).")
+                 << '\n';
+            return;
+        }
+        if (!report.image.Failed()) {
+            WhatIsWrong(plan);
+            WhatToDo(plan);
+        }
+        switch (plan.failures) {
+        case PlanFailures::All: out_ << "Ничего не удалось проверить.\n"; break;
+        case PlanFailures::Some: out_ << "Не всё удалось проверить: план составлен по остальному.\n"; break;
+        case PlanFailures::None:
+            if (plan.NothingToDo()) out_ << "Делать ничего не нужно: ни один ремонт ничего не исправит.\n";
+            break;
+        }
+    }
+
+    void WhatIsWrong(const CheckPlan& plan)
+    {
+        out_ << "Что не так:\n"
+             << "  С потерянным УНО (одни нули): " << Lines(plan.lostUno) << ".\n";
+        if (plan.notConfirmed) out_ << "  УНО не подтверждает база: " << Lines(*plan.notConfirmed) << ".\n";
+        if (plan.backupNotImage)
+            out_ << "  " << Name(WithoutFolder(*request_.backup)) << " не похож на Image-файл: ремонт по нему не предлагается.\n";
+        out_ << "  ";
+        switch (plan.structState) {
+        case StructState::None: out_ << "Struct-файла нет: он не указан, и рядом с Image-файлом его нет.\n"; break;
+        case StructState::Differs:
+            out_ << "Struct-файл " << Name(WithoutFolder(plan.structFile)) << " отличается от нового дерева со строки "
+                 << plan.structFirstDifference << ".\n";
+            break;
+        case StructState::Same: out_ << "Struct-файл " << Name(WithoutFolder(plan.structFile)) << " совпадает с новым деревом.\n"; break;
+        case StructState::Unknown: out_ << "Struct-файл сравнить не удалось.\n"; break;
+        }
+    }
+
+    void WhatToDo(const CheckPlan& plan)
+    {
+        int step = 0;
+        if (plan.AnyStep()) out_ << "Что делать, по порядку:\n";
+        if (plan.imageRepair) {
+            const ImageStep& first = *plan.imageRepair;
+            out_ << "  " << ++step << ". Группа \"" << GroupCaption(first.repair) << "\": вернёт "
+                 << first.unosGivenBack << " УНО, пометит «" << (first.repair == Repair::RestoreBackup ? " ***" : " [fixed]")
+                 << "» " << Lines(first.linesMarked) << ".\n";
+            if (plan.thenAlso)
+                out_ << "     Затем группа \"" << GroupCaption(plan.thenAlso->repair) << "\" на её результате вернёт ещё "
+                     << plan.thenAlso->unosGivenBack << " УНО.\n";
+        }
+        if (plan.rebuildStruct) {
+            out_ << "  " << ++step << ". Группа \"" << GroupCaption(Repair::RebuildStruct) << "\"";
+            if (plan.structState == StructState::Differs)
+                out_ << " со старым Struct-файлом " << Name(WithoutFolder(plan.structFile)) << ": изменит "
+                     << Lines(plan.rebuildChangedLines) << ".\n";
+            else
+                out_ << ": запишет дерево заново, " << Lines(plan.rebuildChangedLines) << ".\n";
+        }
+        if (plan.stillLost > 0)
+            out_ << "Ни один проверенный ремонт не вернёт потерянный УНО в "
+                 << RussianCount(plan.stillLost, "строке", "строках", "строках") << ".\n";
+        if (plan.offeredBackup)
+            out_ << "Рядом лежит " << Name(WithoutFolder(*plan.offeredBackup))
+                 << ": с ним группа -1 вернёт " << plan.offeredUnosGivenBack << " УНО.\n";
+    }
 
     std::string Name(const std::string& bytes) const { return VisibleName(shown_(bytes)); }
     // A part's error as shown: the repair's message, followed by the file it

@@ -89,31 +89,90 @@ public:
         Difference("", c.with.figures->difference);
     }
 
-    void MostChange(const CheckReport& report)
+    // What is wrong and what to do, in order, as the check decided it.
+    void Plan(const CheckRequest& request, const CheckReport& report)
     {
-        const std::optional<tarvel::MostChange>& most = report.mostChange;
-        if (!most) {
-            out_ << NoChangeLine(report) << '\n';
+        const CheckPlan& plan = report.plan;
+        out_ << "Plan\n";
+        if (plan.notImage) {
+            out_ << "  " << VisibleName(request.image) << " does not look like an IMAGE file: "
+                 << (report.image.figures->nulBytes ? "it holds NUL bytes near its start."
+                                                    : "no line of it holds an item record (type ; UNO ; name).")
+                 << '\n';
             return;
         }
-        out_ << "Would change most: " << GroupCaption(most->repair) << " (" << Lines(most->lines) << ")\n";
+        if (!report.image.Failed()) {
+            WhatIsWrong(request, plan);
+            WhatToDo(plan);
+        }
+        if (const char* ending = Ending(plan)) out_ << ending << '\n';
     }
 
 private:
-    // Without a change to tell: the last line says what the failures left unknown.
-    static const char* NoChangeLine(const CheckReport& report)
+    void WhatIsWrong(const CheckRequest& request, const CheckPlan& plan)
     {
-        const bool backupFailed = report.backup && report.backup->Failed();
-        const bool tableFailed = report.table && report.table->Failed();
-        // The rebuild as asked takes the old STRUCT: without it, its change is unknown.
-        const bool outlineFailed = report.outline.Failed() || report.outline.figures->AnyFailed();
-        const bool repairsFailed = outlineFailed && (!report.backup || backupFailed) &&
-                                   (!report.table || tableFailed);
-        if (repairsFailed) return report.image.Failed() ? "Nothing could be checked." : "No repair could be checked.";
-        if (outlineFailed || backupFailed || tableFailed)
-            return "No repair that could be checked would change a line.";
-        return "No repair would change a line.";
+        out_ << "  what is wrong:\n"
+             << "    lines whose UNO is lost (all zeros): " << plan.lostUno << '\n';
+        if (plan.notConfirmed) out_ << "    lines whose UNO the table does not confirm: " << *plan.notConfirmed << '\n';
+        if (plan.backupNotImage)
+            out_ << "    the backup " << VisibleName(*request.backup)
+                 << " does not look like an IMAGE file: no step takes it\n";
+        out_ << "    STRUCT file: ";
+        switch (plan.structState) {
+        case StructState::None: out_ << "none given and none beside the IMAGE\n"; break;
+        case StructState::Differs:
+            out_ << VisibleName(plan.structFile) << " differs from the rebuilt outline from line "
+                 << plan.structFirstDifference << '\n';
+            break;
+        case StructState::Same: out_ << VisibleName(plan.structFile) << " is the same as the rebuilt outline\n"; break;
+        case StructState::Unknown: out_ << "could not be compared\n"; break;
+        }
     }
+
+    void WhatToDo(const CheckPlan& plan)
+    {
+        int step = 0;
+        if (plan.AnyStep()) out_ << "  what to do, in order:\n";
+        if (plan.imageRepair) {
+            const ImageStep& first = *plan.imageRepair;
+            out_ << "    " << ++step << ". " << Named(first.repair) << ": gives back " << Unos(first.unosGivenBack)
+                 << ", marks " << Lines(first.linesMarked) << " \"" << Marker(first.repair) << "\"\n";
+            if (plan.thenAlso)
+                out_ << "       then " << Named(plan.thenAlso->repair) << " on its result would give back "
+                     << plan.thenAlso->unosGivenBack << " more\n";
+        }
+        if (plan.rebuildStruct) {
+            out_ << "    " << ++step << ". " << Named(Repair::RebuildStruct);
+            if (plan.structState == StructState::Differs)
+                out_ << " with " << VisibleName(plan.structFile) << " as the old STRUCT: " << Lines(plan.rebuildChangedLines)
+                     << " change\n";
+            else
+                out_ << ": writes the outline anew, " << Lines(plan.rebuildChangedLines) << '\n';
+        }
+        if (plan.stillLost > 0)
+            out_ << "  lost UNOs no repair checked gives back: " << plan.stillLost << '\n';
+        if (plan.offeredBackup)
+            out_ << "  beside the IMAGE lies " << VisibleName(*plan.offeredBackup) << ": with it as the backup, "
+                 << CommandName(Repair::RestoreBackup) << " would give back " << Unos(plan.offeredUnosGivenBack) << '\n';
+    }
+
+    // The closing sentence, where the plan has one: the same in every report.
+    static const char* Ending(const CheckPlan& plan)
+    {
+        switch (plan.failures) {
+        case PlanFailures::All: return "Nothing could be checked.";
+        case PlanFailures::Some: return "Some parts could not be checked: the plan goes by the others.";
+        case PlanFailures::None: break;
+        }
+        return plan.NothingToDo() ? "Nothing to do: no repair would mend anything." : nullptr;
+    }
+
+    static std::string Named(Repair repair)
+    {
+        return std::string(CommandName(repair)) + " (" + std::string(GroupCaption(repair)) + ")";
+    }
+    static const char* Marker(Repair repair) { return repair == Repair::RestoreBackup ? " ***" : " [fixed]"; }
+    static std::string Unos(int64_t count) { return std::to_string(count) + (count == 1 ? " UNO" : " UNOs"); }
 
     template <class Figures>
     bool Failed(const CheckPart<Figures>& part, const std::string& indent = "  ")
@@ -153,14 +212,14 @@ private:
 
 std::vector<RunFile> FilesOf(const CheckRequest& request, const CheckReport& report)
 {
-    std::vector<RunFile> files{{"image", request.image}};
-    if (request.backup) files.push_back({"backup", *request.backup});
-    if (request.table) files.push_back({"table", *request.table});
-    if (request.oldStruct) files.push_back({"old STRUCT", *request.oldStruct});
+    std::vector<RunFile> files{{FilePart::Image, request.image}};
+    if (request.backup) files.push_back({FilePart::Backup, *request.backup});
+    if (request.table) files.push_back({FilePart::Table, *request.table});
+    if (request.oldStruct) files.push_back({FilePart::OldStruct, *request.oldStruct});
     else if (report.outline.figures && !report.outline.figures->structFile.empty())
-        files.push_back({"old STRUCT", report.outline.figures->structFile});
-    files.push_back({"result", RestoreBackupOutputName(request.image)});
-    files.push_back({"result", StructOutputName(request.image)});
+        files.push_back({FilePart::OldStruct, report.outline.figures->structFile});
+    files.push_back({FilePart::Result, RestoreBackupOutputName(request.image)});
+    files.push_back({FilePart::Result, StructOutputName(request.image)});
     return files;
 }
 
@@ -173,7 +232,7 @@ std::string CheckReportText(const CheckRequest& request, const CheckReport& repo
     if (report.backup) text.Backup(request, *report.backup);
     if (report.table) text.Table(request, *report.table);
     text.Outline(report.outline);
-    text.MostChange(report);
+    text.Plan(request, report);
     return text.Take();
 }
 

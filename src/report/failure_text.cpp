@@ -20,6 +20,18 @@ bool NamesFile(const std::string& text, const std::string& fileName)
 
 }  // namespace
 
+const char* PartWord(FilePart part)
+{
+    switch (part) {
+    case FilePart::Image: return "image";
+    case FilePart::Backup: return "backup";
+    case FilePart::Table: return "table";
+    case FilePart::OldStruct: return "old STRUCT";
+    case FilePart::Result: return "result";
+    }
+    return "";
+}
+
 std::string FailureText(const std::string& reportText, const std::string& fileConcerned,
                         const std::vector<RunFile>& files)
 {
@@ -28,7 +40,7 @@ std::string FailureText(const std::string& reportText, const std::string& fileCo
     for (char& c : shown)  // no byte of a name may steer a terminal
         if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = '?';
     for (const RunFile& file : files)
-        if (file.name == fileConcerned) return reportText + " (" + file.part + ": " + shown + ")";
+        if (file.name == fileConcerned) return reportText + " (" + PartWord(file.part) + ": " + shown + ")";
     return reportText + " (" + shown + ")";
 }
 

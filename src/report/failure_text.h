@@ -7,10 +7,15 @@
 
 namespace tarvel {
 
-// A file of a run as the user named it, with its part in the run ("image",
-// "backup", "result" ...).
+// The part a file has in a run, for the commands and the check alike.
+enum class FilePart { Image, Backup, Table, OldStruct, Result };
+
+// The part's word in a failure text: "image", "backup", "table", "old STRUCT", "result".
+const char* PartWord(FilePart part);
+
+// A file of a run as the user named it, with its part in the run.
 struct RunFile {
-    const char* part;
+    FilePart part;
     std::string name;
 };
 

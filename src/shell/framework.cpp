@@ -72,6 +72,15 @@ TBitBtn* FirstDefaultButton(const TWinControl& parent)
 
 TBitBtn* TForm::DefaultButton() { return FirstDefaultButton(*this); }
 
+TBitBtn* TForm::DefaultButtonFor(TWinControl* focused)
+{
+    for (TWinControl* control = focused; control && control != this; control = control->Parent()) {
+        if (auto* group = dynamic_cast<TGroupBox*>(control))
+            return group->Visible() && group->Enabled() ? FirstDefaultButton(*group) : nullptr;
+    }
+    return DefaultButton();
+}
+
 void TForm::Activated()
 {
     if (activated_)
@@ -79,6 +88,12 @@ void TForm::Activated()
     activated_ = true;
     if (OnActivate && Application)
         Application->Dispatch(OnActivate);
+}
+
+void TForm::Resized()
+{
+    if (OnResize && Application)
+        Application->Dispatch(OnResize);
 }
 
 void TBitBtn::Click()
@@ -141,6 +156,19 @@ ModalBoxObserver& Observer()
 }  // namespace
 
 void SetModalBoxObserver(ModalBoxObserver observer) { Observer() = std::move(observer); }
+
+namespace {
+
+WorkAreaSource& WorkAreaOverride()
+{
+    static WorkAreaSource source;
+    return source;
+}
+
+}  // namespace
+
+TRect WorkArea() { return WorkAreaOverride() ? WorkAreaOverride()() : NativeWorkArea(); }
+void SetWorkAreaSource(WorkAreaSource source) { WorkAreaOverride() = std::move(source); }
 const ModalBoxObserver& CurrentModalBoxObserver() { return Observer(); }
 
 }  // namespace tarvel

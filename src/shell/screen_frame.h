@@ -8,4 +8,8 @@ namespace tarvel {
 
 inline constexpr std::chrono::milliseconds kFrame{16};
 
+// How long pending-input processing may go without asking the system for
+// input: what the user does reaches the window's handlers within it.
+inline constexpr std::chrono::milliseconds kInputCheck{4};
+
 }  // namespace tarvel

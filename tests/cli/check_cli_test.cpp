@@ -79,7 +79,17 @@ TEST(CheckCli, ReportsTheSampleDataAndLeavesTheFolderAsItWas)
               "    rebuilt with it as the old STRUCT: 5 levels, differs from line 11, 3 lines changed\n"
               "      rebuilt: \"\\t\\t\\t\\tМонитор Samsung S24F350 №1041\"\n"
               "      in file: \"\\t\\tОтдел кадров\"\n"
-              "Would change most: [ Если пропали Доп.Данные -1 ] (24 lines)\n");
+              "Plan\n"
+              "  what is wrong:\n"
+              "    lines whose UNO is lost (all zeros): 11\n"
+              "    lines whose UNO the table does not confirm: 10\n"
+              "    STRUCT file: " + sample.Path("struct.old") + " differs from the rebuilt outline from line 11\n"
+              "  what to do, in order:\n"
+              "    1. restore-backup ([ Если пропали Доп.Данные -1 ]): gives back 10 UNOs, marks 24 lines \" ***\"\n"
+              "       then restore-table ([ Если пропали Доп.Данные -2 ]) on its result would give back 1 more\n"
+              "    2. rebuild-struct ([ Если пропал файл STRUCT ]) with " + sample.Path("struct.old") +
+              " as the old STRUCT: 3 lines change\n"
+              "  lost UNOs no repair checked gives back: 1\n");
     EXPECT_EQ(sample.Snapshot(), before) << "no file in the folder changed or appeared";
 }
 
@@ -195,9 +205,10 @@ TEST(CheckCli, FailedPartsNameTheirFileAndTheLastLineSaysWhatWasChecked)
          "'Model'; the closest attribute of the field list is aModel. (table: " + table + ")\n", ""},
         // the rebuild as asked, with the old STRUCT, cannot be checked
         {{"--image", sample.Path("image.001"), "--old-struct", missing},
-         "  " + missing + "\n    failed: File not found. (old STRUCT: " + missing + ")\n", "No repair could be checked."},
+         "  " + missing + "\n    failed: File not found. (old STRUCT: " + missing + ")\n",
+         "Some parts could not be checked: the plan goes by the others."},
         {{"--image", sample.Path("image.001"), "--backup", emptyBackup, "--old-struct", missing},
-         "lines it would restore (\" ***\"): 0", "No repair that could be checked would change a line."},
+         "lines it would restore (\" ***\"): 0", "Some parts could not be checked: the plan goes by the others."},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"check"};

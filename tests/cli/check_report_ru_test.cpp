@@ -1,8 +1,9 @@
 // The check's Russian report: the plural rule, the whole report on the sample
-// data, and the verdict for each way a check can end.
+// data, and its end for each way a check can end.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -60,7 +61,15 @@ TEST(RussianReport, SampleDataGivesEveryPartAndTheVerdict)
               "    новая строка: «\t\t\t\tМонитор Samsung S24F350 №1041»\n"
               "    в файле: «\t\tОтдел кадров»\n"
               "\n"
-              "Больше всего строк исправит группа \"[ Если пропали Доп.Данные -1 ]\" (24 строки)\n");
+              "Что не так:\n"
+              "  С потерянным УНО (одни нули): 11 строк.\n"
+              "  УНО не подтверждает база: 10 строк.\n"
+              "  Struct-файл struct.old отличается от нового дерева со строки 11.\n"
+              "Что делать, по порядку:\n"
+              "  1. Группа \"[ Если пропали Доп.Данные -1 ]\": вернёт 10 УНО, пометит « ***» 24 строки.\n"
+              "     Затем группа \"[ Если пропали Доп.Данные -2 ]\" на её результате вернёт ещё 1 УНО.\n"
+              "  2. Группа \"[ Если пропал файл STRUCT ]\" со старым Struct-файлом struct.old: изменит 3 строки.\n"
+              "Ни один проверенный ремонт не вернёт потерянный УНО в 1 строке.\n");
 }
 
 template <class Figures>
@@ -89,15 +98,9 @@ CheckPart<StructFigures> EqualOutline()
     return part;
 }
 
-std::string VerdictOf(const std::string& report)
-{
-    const size_t paragraph = report.rfind("\n\n");
-    return paragraph == std::string::npos ? report : report.substr(paragraph + 2);
-}
-
-// The last paragraph: each part that could not run with the repair's own
-// message, then the group that changes most, or that none changes a line.
-TEST(RussianReport, VerdictNamesTheGroupOrWhatCouldNotRun)
+// The end of a report: each part that could not run with the repair's own
+// message, then the plan, whose last sentence tells how the check ended.
+TEST(RussianReport, VerdictNamesWhatCouldNotRunThenThePlan)
 {
     CheckRequest request;
     request.image = "image.001";
@@ -107,26 +110,37 @@ TEST(RussianReport, VerdictNamesTheGroupOrWhatCouldNotRun)
     const struct Case {
         const char* name;
         CheckReport report;
-        const char* verdict;
+        const char* ending;
     } cases[] = {
-        {"most change", {image, std::nullopt, table, EqualOutline(), MostChange{Repair::RestoreTable, 1}, {}, {}, {}},
-         "Больше всего строк исправит группа \"[ Если пропали Доп.Данные -2 ]\" (1 строка)\n"},
-        {"no change", {image, std::nullopt, table, EqualOutline(), std::nullopt, {}, {}, {}},
-         "Ни один ремонт не изменит ни одной строки.\n"},
+        {"nothing to do", {image, std::nullopt, table, EqualOutline(), std::nullopt, {}, {}, {}},
+         "\n\nЧто не так:\n"
+         "  С потерянным УНО (одни нули): 0 строк.\n"
+         "  УНО не подтверждает база: 0 строк.\n"
+         "  Struct-файл struct совпадает с новым деревом.\n"
+         "Делать ничего не нужно: ни один ремонт ничего не исправит.\n"},
         {"a part failed",
          {image, std::nullopt, Failure<TableFigures>("Table does not exist.\nFile: other.dbf."), EqualOutline(),
           std::nullopt, {}, {}, {}},
-         "Группа \"[ Если пропали Доп.Данные -2 ]\" не проверена: Table does not exist.\nFile: other.dbf.\n"
-         "Проверенные ремонты не изменят ни одной строки.\n"},
+         "\n\nГруппа \"[ Если пропали Доп.Данные -2 ]\" не проверена: Table does not exist.\nFile: other.dbf.\n"
+         "\nЧто не так:\n"
+         "  С потерянным УНО (одни нули): 0 строк.\n"
+         "  Struct-файл struct совпадает с новым деревом.\n"
+         "Не всё удалось проверить: план составлен по остальному.\n"},
         {"the IMAGE failed",
          {Failure<ImageFigures>("File not found."), std::nullopt, Failure<TableFigures>("File not found."),
           Failure<StructFigures>("File not found."), std::nullopt, {}, {}, {}},
-         "Image-файл не прочитан: File not found.\n"
+         "\n\nImage-файл не прочитан: File not found.\n"
          "Группа \"[ Если пропали Доп.Данные -2 ]\" не проверена: File not found.\n"
-         "Группа \"[ Если пропал файл STRUCT ]\" не проверена: File not found.\n"},
+         "Группа \"[ Если пропал файл STRUCT ]\" не проверена: File not found.\n"
+         "\nНичего не удалось проверить.\n"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(VerdictOf(CheckReportRussian(request, c.report, Same)), c.verdict) << c.name;
+    for (const auto& c : cases) {
+        CheckReport report = c.report;
+        report.plan = PlanRepairs(report);
+        const std::string text = CheckReportRussian(request, report, Same);
+        const std::string ending = c.ending;
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), ending.size())), ending) << c.name;
+    }
 }
 
 // Names and messages come in the system's file-name bytes; control

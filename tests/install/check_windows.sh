@@ -29,7 +29,7 @@ command -v "$wine" >/dev/null || { echo "$wine not found, skipped"; exit 77; }
 need xdotool cpack makensis unzip strings iconv localedef
 
 name="Ремонт данных Тарвела"
-guide_entry="Руководство пользователя"
+guide_entry="Ремонт данных Тарвела — руководство пользователя"
 caption="$name v${version%.*}"
 check_name="Проверка данных Тарвела"
 package=tarvel-repair-$version-$edition
@@ -118,8 +118,8 @@ guide_commands() {
 
 # check_guides DIR CLI_DIR: every command of the guides in DIR, run on a copy
 # of the sample data by the CLI in CLI_DIR, does what the guide says: each
-# repair is one that check_repairs holds to examples/expected, the check ends
-# with its verdict.
+# repair is one that check_repairs holds to examples/expected, the check prints
+# its plan's steps.
 check_guides() {
     local guide args work=$scratch/work
     for guide in "$1"/tarvel-repair-guide*.html; do
@@ -135,7 +135,7 @@ check_guides() {
             # shellcheck disable=SC2086 # the arguments are single words
             (cd "$work" && wine "$2/tarvel-repair-cli.exe" $args </dev/null >"$scratch/cli.out" 2>>"$log") ||
                 { cat "$scratch/cli.out"; show_log; fail "$(basename "$guide"): tarvel-repair-cli $args failed"; }
-            tail -n 1 "$scratch/cli.out" | grep -q '^Would change most: ' ||
+            grep -q '^  what to do, in order:' "$scratch/cli.out" ||
                 fail "$(basename "$guide"): the check said '$(cat "$scratch/cli.out")'"
         done < <(guide_commands "$guide")
     done
@@ -163,7 +163,7 @@ check_guide_lines() {
         rm -rf "$demo"
         "${CMD:-wine}" cmd /c "Z:${bat//\//\\}" </dev/null >"$scratch/cli.out" 2>>"$log" ||
             { cat "$scratch/cli.out"; show_log; fail "$(basename "$guide"): its commands failed in cmd"; }
-        tr -d '\r' <"$scratch/cli.out" | tail -n 1 | grep -q '^Would change most: ' ||
+        tr -d '\r' <"$scratch/cli.out" | grep -q '^  what to do, in order:' ||
             fail "$(basename "$guide"): the commands in cmd said '$(cat "$scratch/cli.out")'"
         cmp "$demo/image.001.new" "$source/examples/expected/restore-table/image.001.new" &&
             cmp "$demo/struct.new" "$source/examples/expected/rebuild-struct-old/struct.new" ||
@@ -323,19 +323,27 @@ while IFS='|' read -r mode how folder start_menu root other_root user_file; do
         cmp "$dir/$f" "$portable/$f" || fail "$mode: installed $f differs from the archive's"
     done <"$listed"
 
-    shortcut=$drive_c/${start_menu//\*/$wine_user}/$name.lnk
-    [ -f "$shortcut" ] || fail "$mode: no Start menu entry $start_menu/$name.lnk"
+    # the entries stand in a folder of the program's own
+    menu=$drive_c/${start_menu//\*/$wine_user}/$name
+    shortcut=$menu/$name.lnk
+    [ -f "$shortcut" ] || fail "$mode: no Start menu entry $start_menu/$name/$name.lnk"
     target=$([ -n "$programs" ] && echo tarvel-repair.exe || echo tarvel-repair-guide.html)
     strings -a -e l "$shortcut" | grep -qF "$target" || fail "$mode: the Start menu entry does not start $target"
-    guide_shortcut=$drive_c/${start_menu//\*/$wine_user}/$guide_entry.lnk
-    [ -f "$guide_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$guide_entry.lnk"
+    if [ -n "$programs" ]; then
+        strings -a -e l "$shortcut" | grep -qiE '(%USERPROFILE%|users).*\\Documents$' ||
+            fail "$mode: the Start menu entry does not start the program in the user's Documents"
+    fi
+    guide_shortcut=$menu/$guide_entry.lnk
+    [ -f "$guide_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$name/$guide_entry.lnk"
     strings -a -e l "$guide_shortcut" | grep -qF tarvel-repair-guide-ru.html ||
         fail "$mode: the Start menu entry $guide_entry does not open tarvel-repair-guide-ru.html"
-    check_shortcut=$drive_c/${start_menu//\*/$wine_user}/$check_name.lnk
+    check_shortcut=$menu/$check_name.lnk
     if grep -qx 'tarvel-check.exe' "$listed"; then
-        [ -f "$check_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$check_name.lnk"
+        [ -f "$check_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$name/$check_name.lnk"
         strings -a -e l "$check_shortcut" | grep -qF tarvel-check.exe ||
             fail "$mode: the Start menu entry $check_name does not start tarvel-check.exe"
+        strings -a -e l "$check_shortcut" | grep -qiE '(%USERPROFILE%|users).*\\Documents$' ||
+            fail "$mode: the Start menu entry $check_name does not start the program in the user's Documents"
     fi
 
     entry=$(registry_entry "$root")
@@ -368,6 +376,7 @@ while IFS='|' read -r mode how folder start_menu root other_root user_file; do
     [ ! -e "$shortcut" ] || fail "$mode: the Start menu entry is still there"
     [ ! -e "$guide_shortcut" ] || fail "$mode: the Start menu entry $guide_entry is still there"
     [ ! -e "$check_shortcut" ] || fail "$mode: the Start menu entry $check_name is still there"
+    [ ! -e "$menu" ] || fail "$mode: the Start menu folder $name is still there"
     [ -z "$(registry_entry "$root")" ] || fail "$mode: the uninstall entry is still there"
     echo "$mode: installed, run and uninstalled in order"
 done <<'EOF'

@@ -10,6 +10,7 @@
 #include "pictures.h"
 #include "qttranslations.h"
 #include "native_control.h"
+#include "screen_frame.h"
 
 namespace tarvel {
 
@@ -68,9 +69,18 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
+// A run processes pending input after every line. What the program posted
+// itself (a click or the quit request of a handler, a paint request) is
+// delivered at once; asking the system for input (its queue, the timers)
+// costs far more than a line, so it is done at most every few milliseconds.
 void TApplication::ProcessMessages()
 {
     const PaintPacing::Scope pacedPainting(native_->paintPacing);
+    QCoreApplication::sendPostedEvents();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - native_->lastInputCheck < kInputCheck)
+        return;
+    native_->lastInputCheck = now;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -2,10 +2,12 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QTimer>
 
 #include <cmath>
 
 #include "native_control.h"
+#include "screen_frame.h"
 
 namespace tarvel {
 
@@ -21,6 +23,30 @@ void LabelWidget::SetCaption(const QString& caption)
     setText(caption);
     if (autoSize_ && !FitCheaply(caption))
         FitExactly(caption);
+}
+
+// A caption change lays the text out, sizes the label and asks for a paint:
+// far more than a line of a run costs, and a person sees one a frame at most.
+void LabelWidget::SetCaptionPaced(const std::string& caption)
+{
+    pacedCaption_ = caption;
+    if (captionPending_)
+        return;
+    constexpr qint64 frame = kFrame.count();
+    if (isVisible() && captionShown_.isValid() && captionShown_.elapsed() < frame) {
+        captionPending_ = true;
+        // The timer goes with the label.
+        QTimer::singleShot(static_cast<int>(frame - captionShown_.elapsed()), this, [this] { ShowPacedCaption(); });
+        return;
+    }
+    ShowPacedCaption();
+}
+
+void LabelWidget::ShowPacedCaption()
+{
+    captionPending_ = false;
+    captionShown_.start();
+    SetCaption(FromUtf8(pacedCaption_));
 }
 
 // A progress label gets a new line after every step of a run, and laying out
@@ -113,15 +139,17 @@ namespace tarvel {
 
 TLabel::TLabel(TWinControl* parent, const std::string& caption, bool autoSize) : TControl(parent)
 {
-    SetNative(std::make_unique<NativeControl>(*this, new LabelWidget(FromUtf8(caption), autoSize, QtWidget(parent))));
+    auto* label = new LabelWidget(QString(), autoSize, QtWidget(parent));
+    SetNative(std::make_unique<NativeControl>(*this, label));
+    label->SetCaptionPaced(caption);
 }
 
 void TLabel::SetCaption(const std::string& caption)
 {
-    static_cast<LabelWidget*>(Native().Widget())->SetCaption(FromUtf8(caption));
+    static_cast<LabelWidget*>(Native().Widget())->SetCaptionPaced(caption);
 }
 
-std::string TLabel::Caption() const { return ToUtf8(static_cast<LabelWidget*>(Native().Widget())->Caption()); }
+std::string TLabel::Caption() const { return static_cast<LabelWidget*>(Native().Widget())->PacedCaption(); }
 
 void TLabel::SetAlignment(TAlignment alignment)
 {

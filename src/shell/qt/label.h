@@ -2,9 +2,12 @@
 // A text label. An auto-sized label takes the size of its text whenever the
 // text changes; texts are shown as plain text, never as markup.
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLabel>
 #include <QSize>
+
+#include <string>
 
 namespace tarvel {
 
@@ -15,10 +18,18 @@ public:
     void SetCaption(const QString& caption);
     QString Caption() const { return text(); }
 
+    // The framework's captions, which a run gives at every line: within a
+    // frame of the last one shown the caption waits, and the latest goes to
+    // the screen once the frame is over, from whichever event loop runs then.
+    // The latest is what the framework reads back at once.
+    void SetCaptionPaced(const std::string& caption);
+    const std::string& PacedCaption() const { return pacedCaption_; }
+
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void ShowPacedCaption();
     bool FitCheaply(const QString& caption);
     void FitExactly(const QString& caption);
     qreal EstimatedWidth(const QString& text);
@@ -34,6 +45,9 @@ private:
     // Advances of single characters in the label's font; negative for one
     // that a plain sum cannot measure.
     QHash<char16_t, qreal> advances_;
+    std::string pacedCaption_;
+    bool captionPending_ = false;
+    QElapsedTimer captionShown_;
 };
 
 }  // namespace tarvel

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,7 @@ protected:
 struct TApplication::Native {
     QuitRequests quitRequests;
     PaintPacing paintPacing;
+    std::chrono::steady_clock::time_point lastInputCheck{};
 };
 
 // Return or Enter without Shift or Ctrl: what presses a focused button and

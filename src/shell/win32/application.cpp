@@ -134,8 +134,6 @@ namespace {
 
 constexpr ULONGLONG kFrameMilliseconds = kFrame.count();
 ULONGLONG lastPaint = 0;
-// How long pending-input processing may go without asking the system.
-constexpr auto kQueueCheck = std::chrono::milliseconds(4);
 std::chrono::steady_clock::time_point lastQueueCheck{};
 bool ownMessagePosted = false;
 
@@ -158,7 +156,7 @@ void NoteMessagePosted() { ownMessagePosted = true; }
 void TApplication::ProcessMessages()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (!ownMessagePosted && now - lastQueueCheck < kQueueCheck)
+    if (!ownMessagePosted && now - lastQueueCheck < kInputCheck)
         return;
     ownMessagePosted = false;
     lastQueueCheck = now;
