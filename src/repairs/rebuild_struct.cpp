@@ -17,8 +17,6 @@ namespace tarvel {
 
 namespace {
 
-constexpr int kSharingViolation = 32;
-
 // True when both names denote the same file (another spelling of a path or a
 // link is caught too).
 bool SameFile(const std::string& a, const std::string& b)
