@@ -115,16 +115,17 @@ std::string StructOutputName(const std::string& imageName)
     return ExtractFilePath(imageName) + std::string(kStructOutputFileName);
 }
 
-void RebuildStruct(const std::string& imageName, const std::string& oldStructName,
-                   const LineHook& afterLine)
+RunCounts RebuildStruct(const std::string& imageName, const std::string& oldStructName,
+                        const LineHook& afterLine)
 {
     FileOutput output;
-    RebuildStructTo(imageName, oldStructName, output, afterLine);
+    return RebuildStructTo(imageName, oldStructName, output, afterLine);
 }
 
-void RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
-                     RepairOutput& output, const LineHook& afterLine)
+RunCounts RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
+                          RepairOutput& output, const LineHook& afterLine)
 {
+    RunCounts counts;
     const std::string outputName = StructOutputName(imageName);
     const bool oldFileInUse = !Trim(oldStructName).empty();
     if (oldFileInUse) RefuseOldFileAsOutput(oldStructName, outputName);
@@ -164,6 +165,8 @@ void RebuildStructTo(const std::string& imageName, const std::string& oldStructN
         outputLine.assign(static_cast<size_t>(std::max<int64_t>(level, 0)), '\t');
         outputLine += name;
         output.WriteLine(outputLine);
+        ++counts.itemLines;
+        ++counts.changedLines;
     };
 
     if (!oldFileInUse) {
@@ -205,6 +208,7 @@ void RebuildStructTo(const std::string& imageName, const std::string& oldStructN
     input.Close();
     if (oldFileInUse) oldFile.Close();
     output.Close();
+    return counts;
 }
 
 }  // namespace tarvel
