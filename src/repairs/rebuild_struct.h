@@ -9,15 +9,16 @@
 
 #include "repairs/line_hook.h"
 #include "repairs/output_names.h"
+#include "repairs/run_counts.h"
 
 namespace tarvel {
 
 class RepairOutput;
 
-void RebuildStruct(const std::string& imageName, const std::string& oldStructName,
-                   const LineHook& afterLine);
+RunCounts RebuildStruct(const std::string& imageName, const std::string& oldStructName,
+                        const LineHook& afterLine);
 // The same with the result's lines going to output.
-void RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
-                     RepairOutput& output, const LineHook& afterLine);
+RunCounts RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
+                          RepairOutput& output, const LineHook& afterLine);
 
 }  // namespace tarvel

@@ -2,7 +2,7 @@
 // Restore from the attribute table: an IMAGE line with an inventory number
 // after "№" whose own UNO the table does not confirm gets the UNO of the first
 // attribute group (in index order) holding that inventory number and the
-// chosen attribute, and is marked " [fixed]". Writes imageName + ".new".
+// chosen attribute, and is marked " [fixed]". Writes ImageOutputName(imageName).
 
 #include <functional>
 #include <string>
@@ -36,7 +36,7 @@ std::string AttributeName(const std::string& text);
 // (at most 40 characters), trailing blanks dropped.
 std::string ChosenAttributeName(const std::string& itemText);
 
-// Runs over an open table: reads imageName, writes imageName + ".new",
+// Runs over an open table: reads imageName, writes ImageOutputName(imageName),
 // then closes the table, the input and the output in that order.
 // Returns the number of fixed lines.
 int RestoreFromTable(TTable& table, const std::string& imageName,
