@@ -18,6 +18,7 @@ packages=(
   clang dpkg-dev lintian help2man
   fonts-dejavu-core                # the Windows window tests' font (scripts/wine-fonts.sh)
   nsis zip unzip locales
+  acl                              # setfacl and getfacl: the tests of a result's access list
 )
 
 missing=()

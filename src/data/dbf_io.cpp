@@ -60,6 +60,11 @@ std::vector<sys::FolderEntry> IndexNamesIn(const std::string& folder, const std:
 HeldFile::HeldFile(const std::string& path, const std::string& missingText) : path_(path)
 {
     auto& calls = sys::SystemCalls();
+    // A folder, pipe or device is no table, and is refused without being
+    // opened: opening a device may act on it, or wait (a serial port).
+    sys::FileInfo seen;
+    if (calls.Stat(path.c_str(), seen) == 0 && seen.kind != sys::FileKind::Regular)
+        RaiseEngineError(kCannotOpen, kNotAFileMessage, path);
     // Not waiting: a named pipe would otherwise hold the open until a writer
     // comes. Shared with writers: on Windows the inventory program may keep
     // the table open for writing (the shared lock below binds line files only).

@@ -102,10 +102,7 @@ std::string_view WithoutFill(std::string_view bytes)
 // A value as a message shows it: in Windows-1251, no control characters.
 std::string ShownValue(std::string_view bytes, const CodePageConverter& converter)
 {
-    std::string text = converter.ToAnsi(WithoutFill(bytes));
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20) c = '?';
-    return text;
+    return QuotedInput(converter.ToAnsi(WithoutFill(bytes)));
 }
 }  // namespace
 

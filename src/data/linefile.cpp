@@ -83,6 +83,11 @@ sys::Handle LineFile::OpenNamed(State state)
 
     sys::Calls& calls = sys::SystemCalls();
     const bool writing = state == State::Writing;
+    // An input that is no file is refused without being opened: opening a
+    // device may act on it (a serial line, a tape), or wait for it.
+    sys::FileInfo info;
+    if (!writing && calls.Stat(name_.c_str(), info) == 0 && info.kind != sys::FileKind::Regular)
+        throw EInOutError(kNotAFileCode, kNotAFileMessage);
     // Writing opens an earlier result only to hold it: it is neither created
     // nor emptied. The open does not wait (a FIFO with nobody at its other
     // end would make it wait for ever); reads and writes wait as usual.
@@ -98,11 +103,14 @@ sys::Handle LineFile::OpenNamed(State state)
         calls.Close(fd);
         throw EInOutError(code);
     };
-    sys::FileInfo info;
     if (calls.MakeBlocking(fd) != 0 || calls.FileStat(fd, info) != 0) fail(sys::InOutCode(sys::LastFailure()));
-    if (info.kind == sys::FileKind::Folder) fail(kAccessDenied);  // a folder read as a file
-    // Whatever came to stand at the name since it was looked at: nothing is written into it.
-    if (writing && info.kind != sys::FileKind::Regular) fail(kAccessDenied);
+    // Whatever came to stand at the name since it was looked at: nothing is
+    // read from it, nor written into it.
+    if (info.kind != sys::FileKind::Regular) {
+        calls.Close(fd);
+        if (!writing) throw EInOutError(kNotAFileCode, kNotAFileMessage);
+        throw EInOutError(kAccessDenied);
+    }
     // "Shared with readers only": readers share a lock, a writer holds it alone.
     if (calls.Lock(fd, writing ? sys::LockKind::Exclusive : sys::LockKind::Shared) != 0) {
         const int err = sys::LastFailure();
@@ -111,6 +119,7 @@ sys::Handle LineFile::OpenNamed(State state)
         // A file system without such locks: go on unguarded, as there is nothing to honour.
     }
     identity_ = info.id;
+    sizeAtOpen_ = info.size;
     return fd;
 }
 
@@ -125,11 +134,13 @@ void LineFile::ReadLine(std::string& line)
 {
     if (state_ != State::Reading) throw EInOutError(kNotOpenForReading);
     line.clear();
+    ++linesRead_;
     for (;;) {
         if (pos_ == end_ && (endMark_ || !Refill())) return;  // the end mark stays
         const char* buffer = buffer_.get();
         const char* begin = buffer + pos_;
         const char* stop = FindLineStop(begin, buffer + end_);
+        if (static_cast<size_t>(stop - begin) > kMaxLineLength - line.size()) RefuseLongLine();
         line.append(begin, stop);
         pos_ = static_cast<size_t>(stop - buffer);
         if (pos_ == end_) continue;
@@ -186,7 +197,30 @@ bool LineFile::Refill()
     pos_ = 0;
     end_ = count > 0 ? static_cast<size_t>(count) : 0;
     endMark_ = end_ == 0;
+    if (endMark_ && identity_) RefuseIfChanged();
     return !endMark_;
+}
+
+// Cut short or grown while it was read, or replaced under its name: what was
+// read is neither the file that was opened nor the one there now.
+void LineFile::RefuseIfChanged()
+{
+    sys::Calls& calls = sys::SystemCalls();
+    sys::FileInfo now;
+    if (calls.FileStat(fd_, now) != 0) FailWith(sys::LastFailure());
+    if (now.size != sizeAtOpen_) throw EInOutError(kChangedWhileReadCode, ChangedSizeMessage(sizeAtOpen_, now.size));
+    sys::FileInfo named;
+    if (calls.Stat(name_.c_str(), named) != 0) {
+        if (!sys::LeadsNowhere(sys::LastFailure())) FailWith(sys::LastFailure());
+        throw EInOutError(kChangedWhileReadCode, ReplacedFileMessage());
+    }
+    if (named.id != *identity_) throw EInOutError(kChangedWhileReadCode, ReplacedFileMessage());
+}
+
+void LineFile::RefuseLongLine() const
+{
+    const FileConcerned concerned(name_);
+    throw EInOutError(kLineTooLongCode, LineTooLongMessage(linesRead_, kMaxLineLength));
 }
 
 void LineFile::Append(const char* data, size_t count)
@@ -238,6 +272,7 @@ void LineFile::Release() noexcept
 
 void LineFile::ResetBuffer()
 {
+    linesRead_ = 0;
     pos_ = 0;
     end_ = 0;
     endMark_ = false;

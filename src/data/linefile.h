@@ -5,13 +5,21 @@
 // ends the data, and written lines end in CR LF. Every failure raises
 // EInOutError at once.
 //
+// A file opened for reading is an input: only a regular file (or a link to
+// one) is read; a folder, pipe, socket or device is refused before a byte of
+// it is read. An input whose size or identity at the end of its data differs
+// from what it had when opened was changed while it was read: the read fails.
+// A line longer than kMaxLineLength is refused at that line.
+//
 // A created file is a result: it appears whole or not at all. Its lines go
-// into a new file beside it ("NAME.partial-XXXXXX"), which a successful Close
-// flushes to the disk and renames over NAME; a line file let go without Close
-// removes it, so NAME keeps what it held before the run. While the run writes,
-// NAME stays held as an open output is: an earlier result is kept open under
-// an exclusive lock, and a name with nothing behind it yet is known to this
-// process as taken. (Those steps of a result: linefile_result.cpp.)
+// into a new file made for it ("NAME.partial-XXXXXX", on POSIX the file
+// inside a private folder of that name), which a successful Close flushes to
+// the disk and renames to NAME, flushing NAME's folder after it; a line file
+// let go without Close removes it, so NAME keeps what it held before the run.
+// While the run writes, NAME stays held as an open output is: an earlier
+// result is kept open under an exclusive lock, and a name with nothing behind
+// it yet is known to this process as taken. (Those steps of a result:
+// linefile_result.cpp.)
 
 #include <cstdint>
 #include <initializer_list>
@@ -30,6 +38,12 @@ public:
     // One read or write-out call per block of this size (fewer at a line
     // file's end). With results written whole, the size decides speed only.
     static constexpr size_t kBufferSize = 64 * 1024;
+    // The longest line read. An IMAGE record is a type, a UNO and an item's
+    // name, well under a KiB, and a STRUCT line a name after its tabs; a line
+    // of 16 MiB is no line of a data file but a file of another kind. The
+    // limit keeps a run's memory a small multiple of its inputs' size (a line
+    // is held with a copy or two of it), in the 32-bit edition too.
+    static constexpr size_t kMaxLineLength = size_t{16} << 20;
 
     LineFile() = default;
     LineFile(const LineFile&) = delete;
@@ -41,12 +55,17 @@ public:
     // Stores the name and resets the file to closed; touches no file.
     void Bind(std::string name);
     // Opens the existing file for reading (an empty name: standard input).
+    // Anything but a regular file, or a link to one, is refused with
+    // kNotAFileMessage, before it is opened where the name tells.
     void OpenRead();
     // Starts the result of that name for writing (an empty name: standard
-    // output). Anything but a regular file at the name, or a link to one, is
-    // refused with I/O error 5. The name is held from here on.
+    // output). Anything but a regular file at the name, or a link to one, and
+    // an earlier result that is read-only (for root too), are refused with
+    // I/O error 5. The name is held from here on.
     void Create();
-    // Delivers the next line and moves past its line end.
+    // Delivers the next line and moves past its line end. A line longer than
+    // kMaxLineLength raises kLineTooLongCode with its number (counted from the
+    // open or the last Seek).
     std::string ReadLine();
     // The same, into a caller's string (keeps its capacity).
     void ReadLine(std::string& line);
@@ -75,9 +94,13 @@ private:
     // The file, locked; kNoHandle for a result not there yet. Writing opens
     // only a regular file.
     sys::Handle OpenNamed(State state);
-    uint32_t FinalRights(sys::Handle earlier, const sys::NameEntry& entry) const;
+    // The permission bits of an earlier result that the result takes; none:
+    // it keeps those it was created with. Refuses a read-only earlier result.
+    std::optional<uint32_t> EarlierRights(sys::Handle earlier, const sys::NameEntry& entry) const;
     void StartResult();     // holds the name and creates the temporary file
-    sys::Handle CreateTemporary();  // the temporary file beside the name, locked
+    sys::Handle CreateTemporary();  // the temporary file for the name, locked
+    void RefuseLongLine() const;
+    void RefuseIfChanged();  // at the end of an input's data
     void PutResultInPlace();  // flush, close, rename; drops the result on failure
     void DropResult() noexcept;  // removes the temporary file, lets the name go
     bool Refill();          // false at the physical end (the end mark is set)
@@ -91,13 +114,16 @@ private:
     sys::Handle fd_ = sys::kNoHandle;
     sys::Handle holdFd_ = sys::kNoHandle;  // writing: the earlier result, kept open and locked
     bool nameTaken_ = false;  // writing: the name, with nothing behind it, is known as taken
-    uint32_t finalRights_ = 0;  // writing: the permission bits the result gets just before its rename
+    std::optional<uint32_t> finalRights_;  // writing: the permission bits the result gets just before its rename
     std::string temporaryName_;
+    std::string temporaryFolder_;  // writing on POSIX: the private folder that holds the temporary file
     // writing a result: bytes written out, and how many of them the disk was asked to take
     static constexpr uint64_t kWriteBackStep = uint64_t{8} << 20;
     uint64_t writtenOut_ = 0;
     uint64_t writtenBack_ = 0;
     std::optional<sys::FileId> identity_;
+    sys::Offset sizeAtOpen_ = 0;  // reading a named file
+    int64_t linesRead_ = 0;  // reading: lines delivered since the open or the last Seek
     bool standardStream_ = false;
     bool endMark_ = false;   // the system file yielded no more data
     size_t pos_ = 0;         // reading: next byte to deliver; writing: bytes waiting

@@ -52,6 +52,8 @@ void ReleaseTakenNames(const void* owner) noexcept
 constexpr std::string_view kPartialMark = ".partial-";
 constexpr size_t kUniquePart = 6;
 constexpr size_t kMaxFileName = 255;
+// The temporary file's name inside its private folder.
+constexpr std::string_view kTemporaryFileName = "partial";
 
 std::string TemporaryNameFor(const std::string& name, std::mt19937_64& random)
 {
@@ -106,16 +108,19 @@ sys::NameEntry LookAtResultName(const std::string& name)
 }
 
 // The permission bits of an earlier result that belongs to this user, where
-// the name itself does too; otherwise those of any new file. Never a set-ID
-// or sticky bit: the result is a data file.
-uint32_t LineFile::FinalRights(sys::Handle earlier, const sys::NameEntry& entry) const
+// the name itself does too; otherwise none, and the result keeps the rights
+// the system gave it as a new file of its folder. Never a set-ID or sticky
+// bit: the result is a data file. An earlier result that nobody may write is
+// not replaced, whoever runs: root would be let through by the system.
+std::optional<uint32_t> LineFile::EarlierRights(sys::Handle earlier, const sys::NameEntry& entry) const
 {
+    if (earlier == sys::kNoHandle) return std::nullopt;
     sys::Calls& calls = sys::SystemCalls();
     sys::AccessRights rights;
-    if (earlier != sys::kNoHandle && entry.ownedByCaller && calls.RightsOf(earlier, rights) == 0 &&
-        rights.ownedByCaller)
-        return rights.bits & 0777;
-    return calls.NewFileRights() & 0777;
+    if (calls.RightsOf(earlier, rights) != 0) FailWith(sys::LastFailure());
+    if ((rights.bits & 0222) == 0) throw EInOutError(kAccessDenied);
+    if (entry.ownedByCaller && rights.ownedByCaller) return rights.bits & 0777;
+    return std::nullopt;
 }
 
 void LineFile::StartResult()
@@ -123,7 +128,7 @@ void LineFile::StartResult()
     const sys::NameEntry entry = LookAtResultName(name_);
     const sys::Handle hold = OpenNamed(State::Writing);
     try {
-        finalRights_ = FinalRights(hold, entry);
+        finalRights_ = EarlierRights(hold, entry);
         fd_ = CreateTemporary();
     } catch (...) {
         if (hold != sys::kNoHandle) sys::SystemCalls().Close(hold);
@@ -139,26 +144,47 @@ void LineFile::StartResult()
     }
 }
 
+// On POSIX the file is made inside a private folder beside the name, with
+// the rights the system gives any new file there: the umask, or the folder's
+// default access list, which the private folder took over (a file made
+// owner-only and opened up later would lose that list). Nobody else can
+// reach it through the private folder until it is renamed out, whole.
 sys::Handle LineFile::CreateTemporary()
 {
     sys::Calls& calls = sys::SystemCalls();
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::string candidate = TemporaryNameFor(name_, RandomNames());
+        const std::string unique = TemporaryNameFor(name_, RandomNames());
+        std::string folder;
+        std::string candidate = unique;
+        if (sys::kResultsInPrivateFolder) {
+            if (calls.MakePrivateFolder(unique.c_str()) != 0) {
+                const int err = sys::LastFailure();
+                if (sys::IsAlreadyExists(err)) continue;
+                throw EInOutError(sys::OpenFailureCode(err, name_));
+            }
+            folder = unique;
+            candidate = unique + "/" + std::string(kTemporaryFileName);
+        }
+        const auto fail = [&](int code) {
+            if (!folder.empty()) calls.RemoveFolder(folder.c_str());
+            throw EInOutError(code);
+        };
         const sys::Handle fd = calls.CreateNew(candidate.c_str());
         if (fd == sys::kNoHandle) {
             const int err = sys::LastFailure();
-            if (sys::IsAlreadyExists(err)) continue;
-            throw EInOutError(sys::OpenFailureCode(err, name_));
+            if (folder.empty() && sys::IsAlreadyExists(err)) continue;
+            fail(sys::OpenFailureCode(err, name_));
         }
         // Locked as an output is, so that no line file reads it before it is whole.
         if (calls.Lock(fd, sys::LockKind::Exclusive) != 0 && !sys::LocksUnsupported(sys::LastFailure())) {
             const int err = sys::LastFailure();
             calls.Close(fd);
             calls.Remove(candidate.c_str());
-            throw EInOutError(sys::IsLockConflict(err) ? kSharingViolation : sys::InOutCode(err));
+            fail(sys::IsLockConflict(err) ? kSharingViolation : sys::InOutCode(err));
         }
         temporaryName_ = std::move(candidate);
+        temporaryFolder_ = std::move(folder);
         writtenOut_ = writtenBack_ = 0;
         return fd;
     }
@@ -177,10 +203,10 @@ void LineFile::PutResultInPlace()
         DropResult();
         FailWith(err);
     };
-    // The temporary file is its owner's alone until now, when every line is in
-    // it. Best effort: a file system that keeps no rights of its own (FAT on a
-    // memory stick) refuses the change, and the run goes on there as before.
-    calls.SetRights(fd_, finalRights_);
+    // The mode of the earlier result, now that every line is in. Best effort:
+    // a file system that keeps no rights of its own (FAT on a memory stick)
+    // refuses the change, and the run goes on there as before.
+    if (finalRights_) calls.SetRights(fd_, *finalRights_);
     if (calls.FlushToDisk(fd_) != 0) fail(sys::LastFailure());
     const sys::Handle fd = std::exchange(fd_, sys::kNoHandle);
     if (calls.Close(fd) != 0) fail(sys::LastFailure());
@@ -190,9 +216,16 @@ void LineFile::PutResultInPlace()
     if (calls.Rename(temporaryName_.c_str(), name_.c_str(), mode) != 0) {
         const int err = sys::LastFailure();
         DropResult();
-        throw EInOutError(sys::IsAlreadyExists(err) ? kSharingViolation : sys::InOutCode(err));
+        // Something was planted at the name since the run began: it is not replaced.
+        throw EInOutError(sys::IsAlreadyExists(err) ? kAccessDenied : sys::InOutCode(err));
     }
     temporaryName_.clear();
+    // The result has its name; nothing left may fail the run. The folder's
+    // flush makes the new name outlast a power cut: should it fail, the
+    // disk fails, and the system still writes the name back on its own.
+    if (!temporaryFolder_.empty()) calls.RemoveFolder(temporaryFolder_.c_str());
+    temporaryFolder_.clear();
+    calls.FlushFolder(ExtractFilePath(name_).c_str());
     DropResult();  // lets the name go; the temporary file is the result now
 }
 
@@ -203,6 +236,8 @@ void LineFile::DropResult() noexcept
     fd_ = sys::kNoHandle;
     if (!temporaryName_.empty()) calls.Remove(temporaryName_.c_str());
     temporaryName_.clear();
+    if (!temporaryFolder_.empty()) calls.RemoveFolder(temporaryFolder_.c_str());
+    temporaryFolder_.clear();
     if (holdFd_ != sys::kNoHandle) calls.Close(holdFd_);
     holdFd_ = sys::kNoHandle;
     if (nameTaken_) ReleaseTakenNames(this);

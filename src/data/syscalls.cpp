@@ -204,11 +204,19 @@ int Calls::LookAtName(const char* path, NameEntry& entry)
 }
 
 // O_EXCL with O_CREAT never follows a link, O_NOFOLLOW says so once more.
+// The system applies the umask, or the folder's default access list.
 Handle Calls::CreateNew(const char* path)
 {
+    constexpr mode_t kAnyNewFile = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
     return RetryInterrupted(
-        [&] { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR); });
+        [&] { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kAnyNewFile); });
 }
+
+// A default access list of the parent reaches the folder too, but masked by
+// 0700: its named users and groups get nothing here.
+int Calls::MakePrivateFolder(const char* path) { return ::mkdir(path, S_IRWXU); }
+
+int Calls::RemoveFolder(const char* path) { return ::rmdir(path); }
 
 int Calls::RightsOf(Handle fd, AccessRights& rights)
 {
@@ -224,17 +232,21 @@ int Calls::SetRights(Handle fd, uint32_t bits)
     return RetryInterrupted([&] { return ::fchmod(fd, static_cast<mode_t>(bits)); });
 }
 
-// The umask can only be read by setting it; the process has one thread.
-uint32_t Calls::NewFileRights()
-{
-    const mode_t mask = ::umask(077);
-    ::umask(mask);
-    return 0666u & ~static_cast<uint32_t>(mask);
-}
-
 int Calls::FlushToDisk(Handle fd)
 {
     return RetryInterrupted([&] { return ::fsync(fd); });
+}
+
+int Calls::FlushFolder(const char* folder)
+{
+    const int fd = RetryInterrupted(
+        [&] { return ::open(*folder ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return -1;
+    const int result = RetryInterrupted([&] { return ::fsync(fd); });
+    const int failure = errno;
+    ::close(fd);
+    errno = failure;
+    return result;
 }
 
 int Calls::StartWriteBack(Handle fd, Offset from, Offset count)

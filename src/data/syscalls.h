@@ -105,7 +105,9 @@ public:
     // The new position, or -1.
     virtual Offset Seek(Handle fd, Offset offset, SeekFrom from);
     virtual int Close(Handle fd);
-    // What a name leads to (links followed), and what an open file is.
+    // What a name leads to (links followed), and what an open file is. On
+    // Windows a device's name (NUL, CON, COM1, AUX.txt ...) is a Device
+    // without the device being opened.
     virtual int Stat(const char* path, FileInfo& info);
     virtual int FileStat(Handle fd, FileInfo& info);
     // The names in a folder, in the order the system gives them.
@@ -129,19 +131,28 @@ public:
     // Device, and ownedByCaller is always true.
     virtual int LookAtName(const char* path, NameEntry& entry);
     // Creates a file that must not exist yet, open for writing (IsAlreadyExists
-    // when the name is taken, a link included), readable and writable by its
-    // owner only until SetRights. On Windows it takes its folder's rights.
+    // when the name is taken, a link included), with the rights any new file
+    // gets in its folder: on POSIX 0666 less the umask, or the folder's default
+    // access list where it has one; on Windows its folder's inherited rights.
     virtual Handle CreateNew(const char* path);
-    // The rights of an open file. On Windows none are reported (bits 0, not owned).
+    // Creates a folder that must not exist yet and that nobody but its owner
+    // can enter (mkdir 0700; IsAlreadyExists when the name is taken). On
+    // Windows it takes its parent's rights.
+    virtual int MakePrivateFolder(const char* path);
+    // Removes an empty folder.
+    virtual int RemoveFolder(const char* path);
+    // The rights of an open file. On Windows only whether it is read-only is
+    // reported (bits 0444, otherwise 0666), never owned by the caller.
     virtual int RightsOf(Handle fd, AccessRights& rights);
     // Gives an open file these permission bits (fchmod). Nothing on Windows.
     virtual int SetRights(Handle fd, uint32_t bits);
-    // The permission bits a file gets that this process creates as any new
-    // file: 0666 less the umask (0 on Windows).
-    virtual uint32_t NewFileRights();
     // Waits until what was written to the file is on the disk (fsync;
     // FlushFileBuffers on Windows).
     virtual int FlushToDisk(Handle fd);
+    // Waits until a folder's names are on the disk, such as a name a rename
+    // just gave (fsync of the folder; "" is the current folder). Nothing on
+    // Windows, where a rename writes its names through.
+    virtual int FlushFolder(const char* folder);
     // Starts putting on the disk what was written to [from, from + count) of
     // the file, without waiting for it (sync_file_range on Linux; nothing
     // elsewhere). Only a hint: FlushToDisk still tells whether all got there.
@@ -149,11 +160,22 @@ public:
     // Gives the file `from` the name `to` in one step: whoever opens `to` finds
     // either the old file or the new one. NoReplace fails (IsAlreadyExists)
     // when `to` exists; Replace puts the new file in the place of the old one
-    // (MoveFileExW with MOVEFILE_REPLACE_EXISTING on Windows).
+    // (MoveFileExW with MOVEFILE_REPLACE_EXISTING on Windows, and always
+    // MOVEFILE_WRITE_THROUGH: the call returns once the new name is on the disk).
     virtual int Rename(const char* from, const char* to, RenameMode mode);
     // Removes the name of a file.
     virtual int Remove(const char* path);
 };
+
+// Where a result is written until it is whole. On POSIX inside a private
+// folder made beside it, so that the file can have a new file's rights (the
+// folder's default access list included) from its creation and still be read
+// by nobody else; on Windows beside it, with its folder's inherited rights.
+#ifdef _WIN32
+constexpr bool kResultsInPrivateFolder = false;
+#else
+constexpr bool kResultsInPrivateFolder = true;
+#endif
 
 // The calls in force.
 Calls& SystemCalls();

@@ -103,10 +103,54 @@ FileInfo InfoOf(const BY_HANDLE_FILE_INFORMATION& data)
 }
 }  // namespace
 
+namespace {
+// A device has no file index: it is known by its name.
+FileInfo DeviceByName(const std::wstring& name)
+{
+    uint64_t hash = 14695981039346656037u;  // FNV-1a over the name, letter case ignored
+    for (const wchar_t c : name) hash = (hash ^ static_cast<uint64_t>(std::towupper(c))) * 1099511628211u;
+    return FileInfo{FileKind::Device, 0, FileId{~uint64_t{0} - 1, hash}};
+}
+
+bool SameLetters(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towupper(a[i]) != std::towupper(b[i])) return false;
+    return true;
+}
+
+// True for a name that the system takes for a device, whatever folder it is
+// in: NUL, CON, PRN, AUX, COM0 to COM9, LPT0 to LPT9, CONIN$ and CONOUT$,
+// in any letter case, with or without an extension and trailing blanks, and
+// whatever names the device space (\\.\COM1, \\.\pipe\x). Opening one,
+// even only to look at it, may wait for ever (a serial port under Wine).
+// The long form (\\?\) takes every name as a file's.
+bool IsDeviceName(const std::wstring& name)
+{
+    if (name.starts_with(L"\\\\?\\")) return false;
+    if (name.starts_with(L"\\\\.\\"))  // \\.\C:\... still names a file of drive C
+        return !(name.size() >= 7 && name[5] == L':' && (name[6] == L'\\' || name[6] == L'/'));
+    const size_t slash = name.find_last_of(L"\\/:");
+    std::wstring_view base = name;
+    if (slash != std::wstring::npos) base.remove_prefix(slash + 1);
+    base = base.substr(0, base.find(L'.'));
+    while (!base.empty() && base.back() == L' ') base.remove_suffix(1);
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (SameLetters(base, device)) return true;
+    return base.size() == 4 && (SameLetters(base.substr(0, 3), L"COM") || SameLetters(base.substr(0, 3), L"LPT")) &&
+           base[3] >= L'0' && base[3] <= L'9';
+}
+}  // namespace
+
 int Calls::Stat(const char* path, FileInfo& info)
 {
     std::wstring name;
     if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, -1);
+    if (IsDeviceName(name)) {
+        info = DeviceByName(name);
+        return 0;
+    }
     // No access asked for and every sharing allowed: a file open elsewhere is
     // looked at all the same. Backup semantics lets a folder open too; links
     // are followed.
@@ -114,11 +158,8 @@ int Calls::Stat(const char* path, FileInfo& info)
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Failed(-1);
     if (GetFileType(file) != FILE_TYPE_DISK) {
-        // A device (NUL, CON) has no file index: it is known by its name.
         CloseHandle(file);
-        uint64_t hash = 14695981039346656037u;  // FNV-1a over the name, letter case ignored
-        for (const wchar_t c : name) hash = (hash ^ static_cast<uint64_t>(std::towupper(c))) * 1099511628211u;
-        info = FileInfo{FileKind::Device, 0, FileId{~uint64_t{0} - 1, hash}};
+        info = DeviceByName(name);
         return 0;
     }
     BY_HANDLE_FILE_INFORMATION data{};
@@ -255,15 +296,34 @@ int Calls::LookAtName(const char* path, NameEntry& entry)
     return 0;
 }
 
-int Calls::RightsOf(Handle, AccessRights& rights)
+int Calls::MakePrivateFolder(const char* path)
+{
+    std::wstring name;
+    if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, -1);
+    return CreateDirectoryW(name.c_str(), nullptr) ? 0 : Failed(-1);
+}
+
+int Calls::RemoveFolder(const char* path)
+{
+    std::wstring name;
+    if (!SystemFileName(path, name)) return FailedWith(ERROR_INVALID_NAME, -1);
+    return RemoveDirectoryW(name.c_str()) ? 0 : Failed(-1);
+}
+
+// The read-only attribute holds for everyone, administrators included.
+int Calls::RightsOf(Handle file, AccessRights& rights)
 {
     rights = AccessRights{};
+    if (IsNoHandle(file)) return FailedWith(ERROR_INVALID_HANDLE, -1);
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (!GetFileInformationByHandle(AsHandle(file), &data)) return Failed(-1);
+    rights.bits = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
     return 0;
 }
 
 int Calls::SetRights(Handle, uint32_t) { return 0; }
 
-uint32_t Calls::NewFileRights() { return 0; }
+int Calls::FlushFolder(const char*) { return 0; }
 
 // The system writes a file's data back on its own; nothing to start.
 int Calls::StartWriteBack(Handle, Offset, Offset) { return 0; }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "data/linefile.h"
+#include "data/name_end.h"
 #include "repairs/backup_index.h"
 #include "repairs/image_line.h"
 #include "repairs/repair_output.h"
@@ -16,7 +17,7 @@ constexpr std::string_view kReplacedMark = " ***";
 
 }  // namespace
 
-std::string RestoreBackupOutputName(const std::string& imageName) { return imageName + ".new"; }
+std::string RestoreBackupOutputName(const std::string& imageName) { return WithoutDroppedEnd(imageName) + ".new"; }
 
 // Each line is replaced by the first backup line that starts with its key and
 // in which its tail first occurs beyond position 10. The backup is read once,

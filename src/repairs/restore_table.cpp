@@ -3,6 +3,7 @@
 #include "data/byte_string_hash.h"
 #include "data/bytestrings.h"
 #include "data/linefile.h"
+#include "data/name_end.h"
 #include "data/errors.h"
 #include "data/table.h"
 #include "repairs/image_line.h"
@@ -196,7 +197,7 @@ TableLineDecision FixLine(TTable& table, TableGroups& groups, const std::string&
 
 }  // namespace
 
-std::string RestoreTableOutputName(const std::string& imageName) { return imageName + ".new"; }
+std::string RestoreTableOutputName(const std::string& imageName) { return WithoutDroppedEnd(imageName) + ".new"; }
 
 std::string AttributeName(const std::string& text)
 {

@@ -3,7 +3,8 @@
 // once through its line file into an index at the moment the search line by
 // line would first read it. A failure that ends the reading is kept: the
 // search line by line meets it only when it reads past the lines loaded, so
-// it is raised for the first search that finds nothing among them.
+// it is raised for the first search that finds nothing among them. A file
+// that changed while it was read fails the run at once.
 
 #include <exception>
 #include <optional>
@@ -47,8 +48,13 @@ private:
                 file_.ReadLine(line);
                 index_->AddLine(line);
             } while (!file_.Eof());
-        } catch (const Exception&) {
+        } catch (const EInOutError& error) {
+            // A file that changed while it was read is no one version of it:
+            // what was found in it holds for neither.
+            if (error.ErrorCode() == kChangedWhileReadCode) throw;
             failure_ = std::current_exception();  // raised later, by NothingFound
+        } catch (const Exception&) {
+            failure_ = std::current_exception();
         }
         index_->Build();
     }

@@ -1,6 +1,7 @@
 #include "filename.h"
 
 #include "data/bytestrings.h"
+#include "data/name_end.h"
 #include "data/syscalls.h"
 
 namespace tarvel {
@@ -76,15 +77,28 @@ std::string AbsoluteFolderOf(const std::string& fileName)
     return FromFileNameBytes(full);
 }
 
+namespace {
+
+// An existing file's name without the blanks and dots that Windows drops
+// from its end, so that they never reach a result's name.
+std::string WithoutDroppedEndOf(const std::string& fileName)
+{
+    const std::string bytes = FileNameBytes(fileName);
+    const size_t dropped = bytes.size() - WithoutDroppedEnd(bytes).size();  // blanks and dots: a byte each
+    return fileName.substr(0, fileName.size() - dropped);
+}
+
+}  // namespace
+
 std::string FileNameOfText(const std::string& text)
 {
     if (!text.empty() && IsExistingFile(text))
-        return text;
+        return WithoutDroppedEndOf(text);
     // A name typed or pasted after the blank that a field starts with (the
     // old STRUCT's does) still names its file.
     const std::string trimmed = Trim(text);
     if (!trimmed.empty() && trimmed.size() != text.size() && IsExistingFile(trimmed))
-        return trimmed;
+        return WithoutDroppedEndOf(trimmed);
     return FirstCommandLineItem(text);
 }
 

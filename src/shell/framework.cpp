@@ -72,6 +72,15 @@ TBitBtn* FirstDefaultButton(const TWinControl& parent)
 
 TBitBtn* TForm::DefaultButton() { return FirstDefaultButton(*this); }
 
+TBitBtn* TForm::DefaultButtonFor(TWinControl* focused)
+{
+    for (TWinControl* control = focused; control && control != this; control = control->Parent()) {
+        if (auto* group = dynamic_cast<TGroupBox*>(control))
+            return group->Visible() && group->Enabled() ? FirstDefaultButton(*group) : nullptr;
+    }
+    return DefaultButton();
+}
+
 void TForm::Activated()
 {
     if (activated_)

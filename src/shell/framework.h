@@ -218,8 +218,8 @@ public:
 };
 
 // A window of the program, with a dialog frame: a caption with a close box
-// only, not resizable. Enter presses the focused button, or else the first
-// enabled default button in creation order; Esc does nothing; a control that
+// only, not resizable. Enter presses the focused button, or else the default
+// button of the focused control's group (DefaultButtonFor); Esc does nothing; a control that
 // is disabled while it has the focus hands the focus to the window itself.
 // Closing the main window posts the quit request and leaves it on screen.
 class TForm : public TWinControl {
@@ -250,6 +250,10 @@ public:
 
     // The first enabled, visible default button in creation order.
     TBitBtn* DefaultButton();
+    // The button Enter presses while this control has the focus: within a
+    // group box, that group's first enabled default button or none (another
+    // group's repair is never started from it); elsewhere DefaultButton().
+    TBitBtn* DefaultButtonFor(TWinControl* focused);
 
     // Runs, through the dispatch point, when the window first becomes the
     // program's focused window: with one window and only modal boxes, only

@@ -56,6 +56,30 @@ TEST(RestoreBackupCli, CyrillicNames)
     EXPECT_EQ(run.err, "File not found. (old STRUCT: " + dir / "Данные/нет" + ")\n");
 }
 
+// Windows opens "image.001 " and "image.001." as image.001: the result takes
+// the name without them, never "image.001 .new". Elsewhere such a name is a
+// file of its own, and its result keeps the name.
+TEST(RestoreBackupCli, BlanksAndDotsThatWindowsDropsNeverReachTheResult)
+{
+    TempDir dir;
+    const std::string image = dir / "image.001";
+    WriteBytes(image, "3 ; 000000000000 ; Disk\r\n");
+    WriteBytes(dir / "backup.001", "3 ; 000000004711 ; Disk\r\n");
+    for (const std::string end : {" ", ".", " . "}) {
+#ifdef _WIN32
+        const std::string result = image + ".new";
+#else
+        WriteBytes(image + end, "3 ; 000000000000 ; Disk\r\n");
+        const std::string result = image + end + ".new";
+#endif
+        const CliResult run = RunCli({"restore-backup", "--image", image + end, "--backup", dir / "backup.001"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, result + "  Created!\n") << '"' << end << '"';
+        EXPECT_EQ(ReadBytes(result), "3 ; 000000004711 ; Disk ***\r\n");
+        std::filesystem::remove(testing::SystemPath(result));
+    }
+}
+
 TEST(RestoreBackupCli, MissingBackupReportsTheErrorWithExitOne)
 {
     TempDir dir;

@@ -10,6 +10,7 @@
 #endif
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_support.h"
+#include "watchdog.h"
 
 namespace tarvel::clitest {
 namespace {
@@ -41,6 +43,48 @@ TEST(SafeResultsCli, AReportThatCannotBeWrittenExitsOneWithTheResultInPlace)
 
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(ReadBytes(image + ".new"), "3 ; 000000004711 ; Disk ***\r\n");
+}
+
+// What is no file, given as the IMAGE, the backup or the old STRUCT: each
+// command ends at once with the table's words, naming it, and creates
+// nothing. (Under Wine COM1 and AUX waited for ever, CON gave "I/O error 6.")
+TEST(SafeResultsCli, AnInputThatIsNoFileIsRefusedAtOnce)
+{
+    TempDir dir;
+    const std::string image = dir / "image.001";
+    WriteBytes(image, "3 ; 000000000000 ; Disk\r\n");
+#ifdef _WIN32
+    const std::vector<std::string> planted = {"NUL", "COM1", dir / "AUX.txt", "CON"};
+#else
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    const int writer = open(fifo.c_str(), O_RDWR);  // holds the FIFO, never writes
+    const std::vector<std::string> planted = {fifo, "/dev/zero", dir.Path().string()};
+#endif
+    const testing::Watchdog watchdog("a command given a device or a pipe as an input");
+    for (const std::string& input : planted) {
+        const std::vector<std::vector<std::string>> commands = {
+            {"rebuild-struct", "--image", input},
+            {"restore-backup", "--image", image, "--backup", input},
+            {"rebuild-struct", "--image", image, "--old-struct", input},
+        };
+        for (const auto& args : commands) {
+            SCOPED_TRACE(args[0] + " " + args[1] + " " + args.back());
+            const CliResult run = RunCli(args);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err.rfind("Cannot open the file: it is a folder, a pipe or a device. (", 0), 0u) << run.err;
+            EXPECT_NE(run.err.find(input + ")"), std::string::npos) << run.err;
+        }
+        const CliResult check = RunCli({"check", "--image", input});
+        EXPECT_NE(check.out.find("Cannot open the file: it is a folder, a pipe or a device."), std::string::npos)
+            << check.out << check.err;
+    }
+    EXPECT_FALSE(fs::exists(image + ".new"));
+    EXPECT_FALSE(fs::exists(dir / "struct.new"));
+    EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+#ifndef _WIN32
+    close(writer);
+#endif
 }
 
 #ifndef _WIN32  // no address-space limit, fork or kill there
@@ -81,17 +125,20 @@ TEST(SafeResultsCli, APlantedFifoOrDeviceLinkAtTheResultsNameIsRefused)
     }
 }
 
-// An input that never ends (a device) makes one line grow until memory runs out.
-TEST(SafeResultsCli, AnEndlessInputEndsWithOutOfMemoryAndNoResult)
+// An input with no line end, and no end in sight (a sparse file of 4 GiB):
+// its first line is refused at the limit, within a small address space, and
+// no result is left.
+TEST(SafeResultsCli, AnInputWithoutLineEndsIsRefusedAtTheLineLimit)
 {
     TempDir dir;
     const std::string image = dir / "image";
-    fs::create_symlink("/dev/zero", image);
+    WriteBytes(image, "");
+    fs::resize_file(image, std::uintmax_t{4} << 30);
 
-    const CliResult run = RunCli({"rebuild-struct", "--image", image}, -1, {}, rlim_t{512} << 20);
+    const CliResult run = RunCli({"rebuild-struct", "--image", image}, -1, {}, rlim_t{256} << 20);
 
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Out of memory.\n");
+    EXPECT_EQ(run.err, "Line 1 of the file is longer than 16777216 bytes. (image: " + image + ")\n");
     EXPECT_FALSE(fs::exists(dir / "struct.new"));
     EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -69,13 +70,27 @@ TEST(LineFileErrors, MissingFilesAndFolders)
     EXPECT_EQ(ReadBytes(dir / "plain"), "x");
 }
 
+// A folder is no input, and no result; an input that only turns out to be
+// no file once it is open (the look at its name failed, or something else
+// came to stand there) is refused all the same, before a byte is read.
 TEST(LineFileErrors, AFolderIsNoFile)
 {
     TempDir dir;
     LineFile file;
     file.Bind(testing::Utf8Name(dir.Path()));
-    EXPECT_EQ(ErrorOf([&] { file.OpenRead(); }), Expected(5, "File access denied"));
+    const Expected notAFile(kNotAFileCode, kNotAFileMessage);
+    EXPECT_EQ(ErrorOf([&] { file.OpenRead(); }), notAFile);
     EXPECT_EQ(ErrorOf([&] { file.Create(); }), Expected(5, "File access denied"));
+    EXPECT_FALSE(file.IsOpen());
+
+#ifdef _WIN32
+    file.Bind("NUL");  // Windows opens no folder as a file: the device instead
+#endif
+    FaultyCalls calls;
+    calls.FailAt(Call::Stat, 1, testing::kIoFailure);
+    EXPECT_EQ(ErrorOf([&] { file.OpenRead(); }), notAFile);
+    EXPECT_EQ(calls.CountOf(Call::Open), 1);
+    EXPECT_EQ(calls.CountOf(Call::Read), 0);
     EXPECT_FALSE(file.IsOpen());
 }
 
@@ -208,6 +223,32 @@ TEST(LineFileErrors, SharingWithReadersOnly)
     EXPECT_NO_THROW(reader.OpenRead());
 }
 
+// A line of the limit's length is read whole; one byte more, and that line
+// is refused by its number, before it is held.
+TEST(LineFileErrors, ALineLongerThanTheLimitIsRefusedByItsNumber)
+{
+    TempDir dir;
+    const std::string atTheLimit(LineFile::kMaxLineLength, 'x');
+    WriteBytes(dir / "in", "a\r\n" + atTheLimit + "\r\n" + atTheLimit + "y\r\nb\r\n");
+    LineFile file;
+    file.Bind(dir / "in");
+    file.OpenRead();
+    EXPECT_EQ(file.ReadLine(), "a");
+    EXPECT_EQ(file.ReadLine().size(), LineFile::kMaxLineLength);
+    try {
+        file.ReadLine();
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode(), kLineTooLongCode);
+        EXPECT_EQ(error.Message(), "Line 3 of the file is longer than 16777216 bytes.");
+        EXPECT_EQ(error.FileConcerned(), dir / "in");
+    }
+    TextSeek(file, 0);  // counted again from the start
+    file.ReadLine();
+    file.ReadLine();
+    EXPECT_EQ(ErrorOf([&] { file.ReadLine(); }).second, "Line 3 of the file is longer than 16777216 bytes.");
+}
+
 TEST(LineFileErrors, StepsOutOfTurn)
 {
     TempDir dir;
@@ -236,22 +277,26 @@ TEST(LineFileErrors, StepsOutOfTurn)
 }
 
 #ifndef _WIN32
-TEST(LineFileErrors, AFifoNeverMakesOpenWait)
+// A FIFO is refused before it is opened, whether a writer holds it or not:
+// nothing waits on a pipe.
+TEST(LineFileErrors, AFifoIsNoInput)
 {
     TempDir dir;
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    alarm(10);  // a waiting open would hang the suite: end it instead
-    LineFile file;
-    file.Bind(fifo);
-    file.OpenRead();  // nobody writes: it reads as an empty file
-    EXPECT_EQ(file.ReadLine(), "");
-    EXPECT_TRUE(file.Eof());
-    file.Close();
-    EXPECT_EQ(ErrorOf([&] { file.Create(); }).first, 5);  // never a result, read or not
-    EXPECT_FALSE(file.IsOpen());
-    alarm(0);
+    const testing::Watchdog watchdog("a FIFO as an input");
+    for (const bool writer : {false, true}) {
+        const int writerEnd = writer ? ::open(fifo.c_str(), O_RDWR) : -1;  // one that never writes
+        FaultyCalls calls;
+        LineFile file;
+        file.Bind(fifo);
+        EXPECT_EQ(ErrorOf([&] { file.OpenRead(); }), Expected(kNotAFileCode, kNotAFileMessage));
+        EXPECT_EQ(calls.CountOf(Call::Open), 0);
+        EXPECT_FALSE(file.IsOpen());
+        if (writerEnd >= 0) ::close(writerEnd);
+    }
 }
+
 #endif
 
 class WithoutStandardHandles : public ::testing::Test {

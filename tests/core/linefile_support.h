@@ -13,6 +13,7 @@
 
 #include "data/syscalls.h"
 #include "temp_files.h"
+#include "watchdog.h"
 
 namespace tarvel::testing {
 
@@ -40,7 +41,8 @@ constexpr int kAccessRefused = EROFS;
 
 enum class Call {
     Open, Read, Write, Seek, Close, Stat, FileStat, ListFolder, AbsoluteName, Lock,
-    CreateNew, FlushToDisk, StartWriteBack, Rename, Remove, LookAtName, RightsOf, SetRights, Count
+    CreateNew, FlushToDisk, StartWriteBack, Rename, Remove, LookAtName, RightsOf, SetRights,
+    MakePrivateFolder, RemoveFolder, FlushFolder, Count
 };
 
 // The real calls, counted; a call can be made to fail with a code (errno;
@@ -67,16 +69,28 @@ public:
     void OwnedByOthers() { ownedByOthers_ = true; }
     // Called before every write, with the descriptor written to.
     void BeforeWrite(std::function<void(sys::Handle fd)> hook) { beforeWrite_ = std::move(hook); }
+    // Called before every read, with the descriptor read from.
+    void BeforeRead(std::function<void(sys::Handle fd)> hook) { beforeRead_ = std::move(hook); }
+    // Called before every rename, with its names.
+    void BeforeRename(std::function<void(const char* from, const char* to)> hook) { beforeRename_ = std::move(hook); }
+    // The descriptor of the file last opened under this name (kNoHandle: none).
+    sys::Handle OpenedAs(const std::string& path) const
+    {
+        const auto found = std::find_if(opened_.rbegin(), opened_.rend(), [&](const auto& o) { return o.first == path; });
+        return found == opened_.rend() ? sys::kNoHandle : found->second;
+    }
 
     sys::Handle Open(const char* path, sys::OpenMode mode) override
     {
         if (Next(Call::Open)) return sys::kNoHandle;
         const sys::Handle fd = Calls::Open(path, mode);
         if (!readPath_.empty() && readPath_ == path) readFd_ = fd;
+        if (fd != sys::kNoHandle) opened_.emplace_back(path, fd);
         return fd;
     }
     sys::ByteCount Read(sys::Handle fd, void* buffer, size_t count) override
     {
+        if (beforeRead_) beforeRead_(fd);
         if (!readPath_.empty() && fd != readFd_) return Calls::Read(fd, buffer, count);
         return Next(Call::Read) ? -1 : Calls::Read(fd, buffer, count);
     }
@@ -135,6 +149,7 @@ public:
     const std::vector<std::pair<sys::Offset, sys::Offset>>& WriteBacks() const { return writeBacks_; }
     int Rename(const char* from, const char* to, sys::RenameMode mode) override
     {
+        if (beforeRename_) beforeRename_(from, to);
         return Next(Call::Rename) ? -1 : Calls::Rename(from, to, mode);
     }
     int Remove(const char* path) override { return Next(Call::Remove) ? -1 : Calls::Remove(path); }
@@ -154,6 +169,12 @@ public:
     {
         return Next(Call::SetRights) ? -1 : Calls::SetRights(fd, bits);
     }
+    int MakePrivateFolder(const char* path) override
+    {
+        return Next(Call::MakePrivateFolder) ? -1 : Calls::MakePrivateFolder(path);
+    }
+    int RemoveFolder(const char* path) override { return Next(Call::RemoveFolder) ? -1 : Calls::RemoveFolder(path); }
+    int FlushFolder(const char* folder) override { return Next(Call::FlushFolder) ? -1 : Calls::FlushFolder(folder); }
 
 private:
     std::vector<std::pair<sys::Offset, sys::Offset>> writeBacks_;
@@ -178,6 +199,9 @@ private:
     bool noLocks_ = false;
     bool ownedByOthers_ = false;
     std::function<void(sys::Handle)> beforeWrite_;
+    std::function<void(sys::Handle)> beforeRead_;
+    std::function<void(const char*, const char*)> beforeRename_;
+    std::vector<std::pair<std::string, sys::Handle>> opened_;
     std::string readPath_;
     sys::Handle readFd_ = sys::kNoHandle;
     sys::Calls* previous_ = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/errors.h"
 #include "data/linefile.h"
 #include "linefile_support.h"
 
@@ -48,6 +49,19 @@ long SizeOnDisk(const std::string& path)
     return real.Stat(path.c_str(), info) == 0 ? static_cast<long>(info.size) : -1;
 }
 
+// The temporary file's name, or on POSIX the name of its private folder:
+// the part made unique for the result.
+std::string UniquePart(std::string temporary)
+{
+#ifdef _WIN32
+    constexpr const char* kSeparators = "/\\";
+#else
+    constexpr const char* kSeparators = "/";
+#endif
+    if (sys::kResultsInPrivateFolder) temporary.resize(temporary.find_last_of(kSeparators));
+    return temporary.substr(temporary.find_last_of(kSeparators) + 1);
+}
+
 struct ReadCase {
     const char* what;
     std::string content;
@@ -57,7 +71,8 @@ struct ReadCase {
 TEST(LineFileRead, DeliversTheLinesOfEachContent)
 {
     const std::string x300(300, 'x');
-    const std::string x127(127, 'x');
+    const std::string block(LineFile::kBufferSize, 'x');
+    const std::string blockLessOne(LineFile::kBufferSize - 1, 'x');
     const std::string x1000(1000, 'y');
     const std::vector<ReadCase> cases = {
         {"empty file", "", {""}},
@@ -73,8 +88,11 @@ TEST(LineFileRead, DeliversTheLinesOfEachContent)
         {"Ctrl+Z inside a line", "ab\x1a" "cd", {"ab"}},
         {"300-byte line", x300 + "\r\n", {x300}},
         {"1,000-byte line", x1000 + "\r\nz", {x1000, "z"}},
-        {"CR ends a block, LF begins the next", x127 + "\r\nb", {x127, "b"}},
-        {"CR ends a block, Ctrl+Z begins the next", x127 + "\r\x1a" "b", {x127}},
+        {"CR ends a block, LF begins the next", blockLessOne + "\r\nb", {blockLessOne, "b"}},
+        {"CR ends a block, Ctrl+Z begins the next", blockLessOne + "\r\x1a" "b", {blockLessOne}},
+        {"CR ends a block, the next begins a line", blockLessOne + "\rb\r\n", {blockLessOne, "b"}},
+        {"Ctrl+Z begins a block", block + "\x1a" "b\r\n", {block}},
+        {"CR ends the file at a block's end", blockLessOne + "\r", {blockLessOne}},
         {"NUL is a byte", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
     };
     TempDir dir;
@@ -150,9 +168,15 @@ TEST(LineFileSeek, ReadsAgainFromTheSystemAndFromAnyPosition)
     EXPECT_EQ(file.ReadLine(), "new line");
     TextSeek(file, 4);
     EXPECT_EQ(file.ReadLine(), "line");
+    // Its end tells that it is no longer the file that was opened.
     TextSeek(file, 0);
     WriteBytes(dir / "in", "");
-    EXPECT_TRUE(file.Eof());
+    try {
+        file.Eof();
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(), ChangedSizeMessage(5, 0));
+    }
 #endif
 }
 
@@ -180,7 +204,9 @@ TEST(LineFileWrite, WritesOutEachFullBlockInOneCallAndTheRestAtClose)
     file.Create();
     const std::string temporary = file.TemporaryName();
     EXPECT_EQ(temporary.rfind(dir / "out.partial-", 0), 0u) << temporary;
-    EXPECT_TRUE(IsTemporaryResultName(temporary.substr(temporary.rfind('/') + 1))) << temporary;
+    EXPECT_TRUE(IsTemporaryResultName(UniquePart(temporary))) << temporary;
+    int flushesAtTheRename = -1;
+    calls.BeforeRename([&](const char*, const char*) { flushesAtTheRename = calls.CountOf(Call::FlushFolder); });
     file.WriteLine(std::string(block - 2, 'a'));  // with CR LF exactly one block
     EXPECT_EQ(calls.CountOf(Call::Write), 1);
     EXPECT_EQ(SizeOnDisk(temporary), static_cast<long>(block));
@@ -191,6 +217,8 @@ TEST(LineFileWrite, WritesOutEachFullBlockInOneCallAndTheRestAtClose)
     file.Close();
     EXPECT_EQ(calls.CountOf(Call::Write), 3);
     EXPECT_EQ(calls.CountOf(Call::FlushToDisk), 1);
+    EXPECT_EQ(flushesAtTheRename, 0);  // the folder, with the result's name in it, after the rename
+    EXPECT_EQ(calls.CountOf(Call::FlushFolder), 1);
     EXPECT_EQ(ReadBytes(dir / "out"), std::string(block - 2, 'a') + "\r\n" + std::string(block, 'b') + "\r\n");
     EXPECT_TRUE(testing::TemporaryFilesIn(dir.Path()).empty());
 }
@@ -277,11 +305,6 @@ TEST(LineFileName, LongNamesAreNotCut)
 // The temporary name of a long result stays within the system's 255 bytes and
 // never cuts a character of a UTF-8 name in two, which a file system that
 // checks names would refuse.
-#ifdef _WIN32
-constexpr const char* kSeparators = "/\\";
-#else
-constexpr const char* kSeparators = "/";
-#endif
 
 TEST(LineFileName, ATemporaryNameStaysWithinTheLimitAndCutsNoCharacter)
 {
@@ -292,8 +315,7 @@ TEST(LineFileName, ATemporaryNameStaysWithinTheLimitAndCutsNoCharacter)
         LineFile file;
         file.Bind(dir / fileName);
         file.Create();
-        const std::string& name = file.TemporaryName();
-        const std::string temporary = name.substr(name.find_last_of(kSeparators) + 1);
+        const std::string temporary = UniquePart(file.TemporaryName());
         EXPECT_LE(temporary.size(), 255u);
         const std::string kept = temporary.substr(0, temporary.rfind(".partial-"));
         EXPECT_EQ(fileName.rfind(kept, 0), 0u) << temporary;

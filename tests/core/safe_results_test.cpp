@@ -5,16 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -484,6 +493,219 @@ TEST(SafeResults, ADeviceNamedAsAResultIsRefused)
     EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
 }
 
+// Where a repair reads each of its inputs: the roles a planted name can take.
+struct InputRole {
+    const char* name;
+    const Repair& repair;
+    std::function<void(const TempDir& dir, const std::string& planted)> run;
+    std::function<std::string(const TempDir& dir, const std::string& planted)> result;
+};
+
+const InputRole kInputRoles[] = {
+    {"IMAGE", kRepairs[0], [](const TempDir& dir, const std::string& at) { kRepairs[0].run(dir, at); },
+     [](const TempDir&, const std::string& at) { return RestoreBackupOutputName(at); }},
+    {"IMAGE", kRepairs[1], [](const TempDir& dir, const std::string& at) { kRepairs[1].run(dir, at); },
+     [](const TempDir&, const std::string& at) { return StructOutputName(at); }},
+    {"IMAGE", kRepairs[3], [](const TempDir& dir, const std::string& at) { kRepairs[3].run(dir, at); },
+     [](const TempDir&, const std::string& at) { return RestoreTableOutputName(at); }},
+    {"backup", kRepairs[0], [](const TempDir& dir, const std::string& at) { RestoreFromBackup(dir / "image", at, nullptr); },
+     [](const TempDir& dir, const std::string&) { return RestoreBackupOutputName(dir / "image"); }},
+    {"old STRUCT", kRepairs[2], [](const TempDir& dir, const std::string& at) { RebuildStruct(dir / "image", at, nullptr); },
+     [](const TempDir& dir, const std::string&) { return StructOutputName(dir / "image"); }},
+};
+
+// The table, which the other inputs are opened as.
+const InputRole kTableRole = {"table", kRepairs[3],
+                              [](const TempDir& dir, const std::string& at) {
+                                  TTable table;
+                                  table.SetTableName(at);
+                                  table.Open();
+                                  RestoreFromTable(table, dir / "image", "aModel", {});
+                              },
+                              [](const TempDir& dir, const std::string&) { return RestoreTableOutputName(dir / "image"); }};
+
+// What may be given as an input that is no file: each is refused at once,
+// before a byte of it is read, with the words the table uses, and nothing is
+// created. A writer that holds a FIFO and never writes, or a device that
+// never ends, would otherwise hold the run for ever: a watchdog guards it.
+struct PlantedInput {
+    const char* name;
+    // Makes it at `at` (or names it: the name to use); "" when it cannot be made here.
+    std::function<std::string(const std::string& at)> plant;
+};
+
+#ifndef _WIN32
+int fifoWriter = -1;  // the writer end of the FIFO that never writes, while it is planted
+
+std::string PlantedSocket(const std::string& at)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || at.size() >= sizeof address.sun_path) return "";
+    at.copy(address.sun_path, at.size());
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);  // the name stays
+    return bound ? at : "";
+}
+#endif
+
+const PlantedInput kPlantedInputs[] = {
+#ifdef _WIN32
+    {"NUL", [](const std::string&) { return std::string("NUL"); }},
+    {"COM1", [](const std::string&) { return std::string("COM1"); }},
+    {"AUX.txt in a folder", [](const std::string& at) { return fs::path(at).parent_path().string() + "\\AUX.txt"; }},
+    {"con", [](const std::string&) { return std::string("con"); }},
+#else
+    {"FIFO", [](const std::string& at) { return ::mkfifo(at.c_str(), 0666) == 0 ? at : ""; }},
+    {"FIFO with a writer that never writes",
+     [](const std::string& at) {
+         if (::mkfifo(at.c_str(), 0666) != 0) return std::string();
+         fifoWriter = ::open(at.c_str(), O_RDWR);
+         return fifoWriter >= 0 ? at : "";
+     }},
+    {"link to /dev/zero", [](const std::string& at) { return SymbolicLink("/dev/zero", at) ? at : ""; }},
+    {"folder", [](const std::string& at) { return ::mkdir(at.c_str(), 0777) == 0 ? at : ""; }},
+    {"socket", PlantedSocket},
+#endif
+};
+
+TEST(SafeResults, AnInputThatIsNoFileIsRefusedBeforeAByteIsRead)
+{
+    std::vector<const InputRole*> roles{&kTableRole};
+    for (const InputRole& role : kInputRoles) roles.push_back(&role);
+    for (const InputRole* rolePointer : roles) {
+        const InputRole& role = *rolePointer;
+        for (const PlantedInput& planted : kPlantedInputs) {
+            SCOPED_TRACE(std::string(role.repair.name) + ", " + role.name + ": " + planted.name);
+            TempDir dir;
+            WriteInputs(dir);
+            const std::string name = planted.plant(dir / "planted");
+            ASSERT_FALSE(name.empty()) << "could not be planted";
+            const std::string result = role.result(dir, name);
+            const bool resultThere = fs::exists(FileSystemPath(result));
+            {
+                const testing::Watchdog watchdog(std::string(role.name) + " " + planted.name);
+                FaultyCalls calls;
+                calls.ReadsOf(name);
+                try {
+                    role.run(dir, name);
+                    ADD_FAILURE() << "no error";
+                } catch (const EInOutError& error) {
+                    EXPECT_EQ(error.Message(), kNotAFileMessage);
+                    EXPECT_EQ(error.FileConcerned(), name);
+                } catch (const EDBEngineError& error) {
+                    EXPECT_EQ(error.Message(), std::string(kNotAFileMessage) + "\nFile: " + name);
+                }
+                EXPECT_EQ(calls.OpenedAs(name), sys::kNoHandle) << "opened";
+                EXPECT_EQ(calls.CountOf(Call::Read), 0);
+            }
+            EXPECT_EQ(fs::exists(FileSystemPath(result)), resultThere);
+            EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+#ifndef _WIN32
+            if (fifoWriter >= 0) ::close(std::exchange(fifoWriter, -1));
+#endif
+        }
+    }
+}
+
+#ifndef _WIN32
+// An input cut short, grown or replaced under its name while it is read (at
+// its second read, through the seam): the run fails naming it, and the
+// earlier result stays. (On Windows no other program may write or rename a
+// file a line file reads.)
+TEST(SafeResults, AnInputChangedWhileItIsReadFailsTheRun)
+{
+    struct Change {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+    };
+    const Change changes[] = {
+        {"shortened", [](const std::string& path) { fs::resize_file(path, 100); }},
+        {"lengthened", [](const std::string& path) { std::ofstream(path, std::ios::app) << "3 ; u ; more\r\n"; }},
+        {"replaced",
+         [](const std::string& path) {
+             WriteBytes(path + ".other", LargeImage());
+             fs::rename(path + ".other", path);
+         }},
+    };
+    for (const InputRole& role : kInputRoles) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(role.repair.name) + ", " + role.name + " " + change.name);
+            TempDir dir;
+            WriteInputs(dir);
+            const std::string input = dir / "changing";
+            WriteBytes(input, LargeImage());
+            const std::string output = role.result(dir, input);
+            WriteBytes(output, "earlier result\r\n");
+            FaultyCalls calls;
+            int reads = 0;
+            calls.BeforeRead([&](sys::Handle fd) {
+                if (fd == calls.OpenedAs(input) && ++reads == 2) change.make(input);
+            });
+            try {
+                role.run(dir, input);
+                ADD_FAILURE() << "no error";
+            } catch (const EInOutError& error) {
+                EXPECT_EQ(error.ErrorCode(), kChangedWhileReadCode);
+                EXPECT_EQ(error.Message().rfind(kChangedWhileReadMessage, 0), 0u) << error.Message();
+                EXPECT_EQ(error.FileConcerned(), input);
+            }
+            EXPECT_TRUE(ReadBytes(output) == "earlier result\r\n") << "the earlier result was replaced";
+            EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+        }
+    }
+}
+#endif
+
+// A name planted at the result's name while the run wrote, where nothing
+// stood when it began: the rename does not replace it, and the run ends with
+// "File access denied" as when it stood there from the start.
+TEST(SafeResults, WhatWasPlantedAtAnEmptyNameDuringTheRunIsNotReplaced)
+{
+    for (const Repair& repair : kRepairs) {
+        SCOPED_TRACE(repair.name);
+        TempDir dir;
+        const std::string image = WriteInputs(dir);
+        const std::string output = repair.outputName(image);
+        FaultyCalls calls;
+        calls.BeforeRename([&](const char*, const char* to) {
+            if (to == output) WriteBytes(output, "planted\r\n");
+        });
+        try {
+            repair.run(dir, image);
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.Message(), "File access denied");
+        }
+        EXPECT_EQ(ReadBytes(output), "planted\r\n");
+        EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+    }
+}
+
+// An earlier result that nobody may write is not replaced, not even when
+// the run has rights over every file (root; an administrator on Windows).
+TEST(SafeResults, AReadOnlyEarlierResultIsRefusedForEveryUser)
+{
+    for (const Repair& repair : kRepairs) {
+        SCOPED_TRACE(repair.name);
+        TempDir dir;
+        const std::string image = WriteInputs(dir);
+        const std::string output = repair.outputName(image);
+        WriteBytes(output, "earlier result\r\n");
+        fs::permissions(FileSystemPath(output), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        try {
+            repair.run(dir, image);
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.Message(), "File access denied");
+        }
+        EXPECT_EQ(ReadBytes(output), "earlier result\r\n");
+        EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+        fs::permissions(FileSystemPath(output), fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
 #ifndef _WIN32
 // Sets the umask for a test and puts the earlier one back.
 class Umask {
@@ -495,11 +717,12 @@ private:
     mode_t previous_;
 };
 
-// While the lines go in, nobody but the owner can open the temporary file;
-// its final rights come only once every line is in it.
+// While the lines go in, nobody but the owner can reach the temporary file
+// (on POSIX it is in a private folder); the final rights come with the rename.
 TEST(SafeResults, TheTemporaryFileIsTheOwnersAloneUntilItIsWhole)
 {
     const Umask mask(022);
+    constexpr auto kOthers = fs::perms::group_all | fs::perms::others_all;
     for (const Repair& repair : kRepairs) {
         SCOPED_TRACE(repair.name);
         TempDir dir;
@@ -509,12 +732,111 @@ TEST(SafeResults, TheTemporaryFileIsTheOwnersAloneUntilItIsWhole)
         calls.BeforeWrite([&](sys::Handle) {
             for (const auto& name : TemporaryFilesIn(dir.Path())) {
                 ++writesSeen;
-                EXPECT_EQ(fs::status(dir.Path() / name).permissions() & fs::perms::all, fs::perms(0600));
+                EXPECT_EQ(fs::status(dir.Path() / name).permissions() & kOthers, fs::perms::none);
             }
         });
         repair.run(dir, image);
         EXPECT_GE(writesSeen, 2);
         EXPECT_EQ(fs::status(repair.outputName(image)).permissions() & fs::perms::all, fs::perms(0644));
+    }
+}
+
+// The access list of a file as getfacl shows it, without its header; empty
+// where the file system keeps none.
+std::string AccessList(const std::string& path)
+{
+    std::string text;
+    if (FILE* pipe = ::popen(("getfacl -cn '" + path + "' 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+// Whether that user can open the file for reading: a child takes the user's
+// identity (root only).
+bool UserCanRead(const std::string& path, uid_t user)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(2);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << "could not become user " << user;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A result gets exactly the rights of a new file made in its folder at the
+// same moment, access list included, umask or the folder's default list
+// deciding; an earlier result of the user's own gives its mode. A colleague
+// whom the folder's list lets in reads the result, never the temporary file;
+// a third user reads neither.
+TEST(SafeResults, AResultHasTheRightsOfANewFileInItsFolder)
+{
+    constexpr uid_t kColleague = 65534;  // given rights by the folder's default list
+    constexpr uid_t kThirdUser = 65533;  // given none
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        mode_t umask;
+        const char* defaultList;  // setfacl -d -m; nullptr: none
+        std::optional<mode_t> earlier;
+    };
+    const Case cases[] = {
+        {"umask 077", 077, nullptr, std::nullopt},
+        {"umask 000", 000, nullptr, std::nullopt},
+        {"default access list", 022, "u:65534:rw-,o::---", std::nullopt},
+        {"default access list, earlier result 0640", 000, "u:65534:rw-,o::---", 0640},
+        {"earlier result 0640, umask 000", 000, nullptr, 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string folder = dir / "shared";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        if (c.defaultList &&
+            std::system(("setfacl -d -m " + std::string(c.defaultList) + " '" + folder + "' 2>/dev/null").c_str()) != 0) {
+            std::printf("[  SKIPPED ] %s: the file system keeps no access lists\n", c.name);
+            continue;
+        }
+        const Umask mask(c.umask);
+        const std::string output = folder + "/result";
+        if (c.earlier) {
+            WriteBytes(output, "earlier\r\n");
+            ASSERT_EQ(::chmod(output.c_str(), *c.earlier), 0);
+        }
+        FaultyCalls calls;
+        LineFile file;
+        file.Bind(output);
+        file.Create();
+        calls.BeforeWrite([&](sys::Handle) {
+            if (!root || !c.defaultList) return;
+            EXPECT_FALSE(UserCanRead(file.TemporaryName(), kColleague));
+            EXPECT_FALSE(UserCanRead(file.TemporaryName(), kThirdUser));
+        });
+        file.WriteLine("new");
+        file.Close();
+
+        const std::string reference = folder + "/new file";
+        const int fd = ::open(reference.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        if (c.earlier) {
+            ASSERT_EQ(::chmod(reference.c_str(), *c.earlier), 0);
+        }
+        struct stat made {}, expected {};
+        ASSERT_EQ(::stat(output.c_str(), &made), 0);
+        ASSERT_EQ(::stat(reference.c_str(), &expected), 0);
+        EXPECT_EQ(made.st_mode & 07777, expected.st_mode & 07777);
+        EXPECT_EQ(AccessList(output), AccessList(reference));
+        if (root && c.defaultList) {
+            EXPECT_TRUE(UserCanRead(output, kColleague));
+            EXPECT_FALSE(UserCanRead(output, kThirdUser));
+        }
     }
 }
 

@@ -299,16 +299,28 @@ TEST(WindowsFiles, AnEarlierResultHeldElsewhereIsKept)
     EXPECT_EQ(ReadBytes(name), "new\r\n");
 }
 
-// A device has no file index; NUL reads as an empty file, as /dev/null does.
-TEST(WindowsFiles, TheNullDeviceAsASecondInput)
+// The names the system takes for devices, in any folder, are refused as
+// inputs without being opened; names that only look like them are files.
+TEST(WindowsFiles, DeviceNamesAreNoInputs)
 {
     TempDir dir;
-    const std::string image = dir / "image";
-    WriteBytes(image, "1 ; u ; A\r\n2 ; u ; B\r\n");
-    RebuildStruct(image, "NUL", nullptr);
-    EXPECT_EQ(ReadBytes(dir / "struct.new"), "A\r\n\tB\r\n");
-    RestoreFromBackup(image, "nul", nullptr);
-    EXPECT_EQ(ReadBytes(image + ".new"), "1 ; u ; A\r\n2 ; u ; B\r\n");
+    FaultyCalls calls;
+    for (const std::string name : {"nul", "NUL.txt", "com9.log", "Con ", "lpt1", "Aux.tar.gz", "PRN", "conin$",
+                                   "\\\\.\\COM1"}) {
+        SCOPED_TRACE(name);
+        LineFile file;
+        file.Bind(name.starts_with("\\") ? name : dir / name);
+        EXPECT_EQ(ErrorCodeOf(file, &LineFile::OpenRead), kNotAFileCode);
+    }
+    EXPECT_EQ(calls.CountOf(Call::Open), 0);
+    for (const std::string name : {"COM10", "nul_", "auxiliary.txt", "con-fig", "LPT"}) {
+        SCOPED_TRACE(name);
+        WriteBytes(dir / name, "x\r\n");
+        LineFile file;
+        file.Bind(dir / name);
+        file.OpenRead();
+        EXPECT_EQ(file.ReadLine(), "x");
+    }
 }
 
 // A line file on a standard handle reads and writes its bytes unchanged:

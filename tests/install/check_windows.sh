@@ -327,6 +327,10 @@ while IFS='|' read -r mode how folder start_menu root other_root user_file; do
     [ -f "$shortcut" ] || fail "$mode: no Start menu entry $start_menu/$name.lnk"
     target=$([ -n "$programs" ] && echo tarvel-repair.exe || echo tarvel-repair-guide.html)
     strings -a -e l "$shortcut" | grep -qF "$target" || fail "$mode: the Start menu entry does not start $target"
+    if [ -n "$programs" ]; then
+        strings -a -e l "$shortcut" | grep -qiE '(%USERPROFILE%|users).*\\Documents$' ||
+            fail "$mode: the Start menu entry does not start the program in the user's Documents"
+    fi
     guide_shortcut=$drive_c/${start_menu//\*/$wine_user}/$guide_entry.lnk
     [ -f "$guide_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$guide_entry.lnk"
     strings -a -e l "$guide_shortcut" | grep -qF tarvel-repair-guide-ru.html ||
@@ -336,6 +340,8 @@ while IFS='|' read -r mode how folder start_menu root other_root user_file; do
         [ -f "$check_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$check_name.lnk"
         strings -a -e l "$check_shortcut" | grep -qF tarvel-check.exe ||
             fail "$mode: the Start menu entry $check_name does not start tarvel-check.exe"
+        strings -a -e l "$check_shortcut" | grep -qiE '(%USERPROFILE%|users).*\\Documents$' ||
+            fail "$mode: the Start menu entry $check_name does not start the program in the user's Documents"
     fi
 
     entry=$(registry_entry "$root")

@@ -41,7 +41,7 @@ check_layout() {
     local program name
     while IFS='|' read -r program name; do
         local desktop=$prefix/share/applications/$program.desktop
-        for line in "Exec=$program" "Icon=$program" 'Type=Application' "Name=${name%%/*}" "Name[ru]=${name#*/}"; do
+        for line in "Exec=sh -c \"cd && exec $program\"" "Icon=$program" 'Type=Application' "Name=${name%%/*}" "Name[ru]=${name#*/}"; do
             grep -qxF "$line" "$desktop" || fail "desktop entry $program.desktop lacks '$line'"
         done
         if command -v desktop-file-validate >/dev/null; then

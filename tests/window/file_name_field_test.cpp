@@ -64,6 +64,26 @@ TEST_F(FileNameFieldTest, FileNameOfTheText)
     }
 }
 
+// Windows takes "image.001 " and "image.001." for image.001: the file name
+// is the name without them, so that no result is named "image.001 .new".
+// Elsewhere such a text names a file of its own, or none.
+TEST_F(FileNameFieldTest, BlanksAndDotsThatWindowsDropsLeaveTheFileName)
+{
+    for (const std::string end : {" ", ".", ". ", "  .."}) {
+#ifndef _WIN32
+        testing::Write(existing_ + end, "");
+#endif
+        field_->SetText(existing_ + end);
+#ifdef _WIN32
+        EXPECT_EQ(field_->FileName(), existing_) << '"' << end << '"';
+        field_->SetText(' ' + existing_ + end);  // trimmed: the same
+        EXPECT_EQ(field_->FileName(), existing_) << '"' << end << '"';
+#else
+        EXPECT_EQ(field_->FileName(), existing_ + end) << '"' << end << '"';
+#endif
+    }
+}
+
 TEST_F(FileNameFieldTest, FileNameIsReadAfreshEachTime)
 {
     const std::string later = dir_ / "later file";

@@ -1,7 +1,9 @@
 // The main window at start and its keyboard: Enter, Esc, Tab, and the focus
 // when a running repair disables the focused Start button.
 
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Unit1.h"
@@ -78,23 +80,52 @@ TEST_P(StartKeyTest, EnterOrSpaceAtStartEndsTheProgram)
 
 INSTANTIATE_TEST_SUITE_P(Keys, StartKeyTest, ::testing::Values(Key::Enter, Key::KeypadEnter, Key::Space));
 
-TEST_F(MainWindowTest, EnterInTheTableFieldStartsGroupOneAndDuringItGroupTwo)
+// Enter in a field or the field list starts that field's own group, and
+// nothing while that group's Start button is disabled: never another group's
+// repair, which could replace that group's result.
+TEST_F(MainWindowTest, EnterInAFieldStartsItsOwnGroupOnly)
+{
+    BoxRecorder recorder;
+    LogRuns();
+    testing::ShowAndActivate(*form_);
+    const std::vector<std::pair<TWinControl*, std::string>> fields = {
+        {form_->FilenameEdit1, "group 1"}, {form_->FilenameEdit2, "group 1"}, {form_->FilenameEdit3, "group 2"},
+        {form_->FilenameEdit4, "group 2"}, {form_->FilenameEdit5, "group 3"}, {form_->FilenameEdit6, "group 3"},
+        {form_->ComboBox1, "group 3"},
+    };
+    const std::map<std::string, TBitBtn*> starts = {
+        {"group 1", form_->BitBtn1}, {"group 2", form_->BitBtn2}, {"group 3", form_->BitBtn4}};
+    for (const auto& [field, group] : fields) {
+        log_.clear();
+        field->SetFocus();
+        testing::Type(*form_, Key::Enter);
+        testing::Reactivate(*form_);
+        EXPECT_EQ(log_, std::vector<std::string>{group}) << group;
+        starts.at(group)->SetEnabled(false);
+        field->SetFocus();
+        testing::Type(*form_, Key::Enter);
+        EXPECT_EQ(log_, std::vector<std::string>{group}) << group << ", its Start button disabled";
+        starts.at(group)->SetEnabled(true);
+    }
+}
+
+TEST_F(MainWindowTest, EnterInTheTableFieldDuringGroupOneStartsGroupThree)
 {
     BoxRecorder recorder;
     LogRuns();
     form_->RunRestoreFromBackup = [this](const std::string&, const std::string&, const LineHook& afterLine) {
         log_.push_back("group 1 starts");
         testing::PostKey(*form_->FilenameEdit6, Key::Enter);
+        testing::PostKey(*form_->FilenameEdit1, Key::Enter);  // its own group runs: nothing
         afterLine();
         log_.push_back("group 1 ends");
     };
     testing::ShowAndActivate(*form_);
-    form_->FilenameEdit6->SetFocus();
+    form_->FilenameEdit2->SetFocus();
     testing::Type(*form_, Key::Enter);
-    EXPECT_EQ(log_, (std::vector<std::string>{"group 1 starts", "group 2", "group 1 ends"}));
-    ASSERT_EQ(recorder.boxes.size(), 2u);
-    EXPECT_EQ(recorder.boxes[0].text, "struct.new  Created!");
-    EXPECT_EQ(recorder.boxes[1].text, ".new  Created!");
+    EXPECT_EQ(log_, (std::vector<std::string>{"group 1 starts", "group 3", "group 1 ends"}));
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, ".new  Created!");
 }
 
 TEST_F(MainWindowTest, EnterWithShiftOrCtrlPressesNothing)

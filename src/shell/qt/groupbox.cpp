@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "native_control.h"
@@ -16,12 +17,29 @@ constexpr int kCaptionLeft = 8;
 
 class GroupBoxWidget : public QGroupBox {
 public:
-    GroupBoxWidget(const QString& caption, QWidget* parent) : QGroupBox(caption, parent)
+    GroupBoxWidget(TGroupBox& owner, const QString& caption, QWidget* parent)
+        : QGroupBox(caption, parent), owner_(owner)
     {
         setFocusPolicy(Qt::NoFocus);
     }
 
 protected:
+    // Enter that a field or the field list of the group passes on presses
+    // this group's Start button, or nothing: it never reaches the window,
+    // which would start another group's repair.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (IsEnterKey(*event) && !event->isAutoRepeat()) {
+            event->accept();
+            if (TForm* form = owner_.Form()) {
+                if (TBitBtn* button = form->DefaultButtonFor(&owner_))
+                    button->Click();
+            }
+            return;
+        }
+        QGroupBox::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -39,13 +57,16 @@ protected:
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
     }
+
+private:
+    TGroupBox& owner_;
 };
 
 }  // namespace
 
 TGroupBox::TGroupBox(TWinControl* parent, const std::string& caption) : TWinControl(parent)
 {
-    SetNative(std::make_unique<NativeControl>(*this, new GroupBoxWidget(FromUtf8(caption), QtWidget(parent))));
+    SetNative(std::make_unique<NativeControl>(*this, new GroupBoxWidget(*this, FromUtf8(caption), QtWidget(parent))));
 }
 
 }  // namespace tarvel

@@ -217,7 +217,7 @@ bool PreTranslateKey(const MSG& message)
         if (auto* button = dynamic_cast<TBitBtn*>(focused)) {
             if (button->Enabled())
                 button->Click();
-        } else if (TBitBtn* button = form->DefaultButton()) {
+        } else if (TBitBtn* button = form->DefaultButtonFor(focused)) {
             button->Click();
         }
         return true;
