@@ -24,9 +24,12 @@ set(TARVEL_WINDOWS_FOLDER "Tarvel Repair")
 set(TARVEL_WINDOWS_PACKAGE ${PROJECT_NAME}-${PROJECT_VERSION}-${TARVEL_WINDOWS_EDITION})
 set(TARVEL_WINDOWS_32BIT_SETUP ${PROJECT_NAME}-${PROJECT_VERSION}-win32-setup.exe)
 set(TARVEL_WINDOWS_GUIDE tarvel-repair-guide.html)
-# The guide in Russian, with its own Start menu entry.
+# The guide in Russian, with its own Start menu entry, which names the
+# program (the Start menu's search lists entries without their folder).
 set(TARVEL_WINDOWS_GUIDE_RU tarvel-repair-guide-ru.html)
-set(TARVEL_WINDOWS_GUIDE_RU_ENTRY "Руководство пользователя")
+set(TARVEL_WINDOWS_GUIDE_RU_ENTRY "${TARVEL_REPAIR_NAME} — руководство пользователя")
+# The entries' folder in the Start menu.
+set(TARVEL_WINDOWS_MENU_FOLDER "${TARVEL_REPAIR_NAME}")
 
 # tarvel_windows_text_file(SOURCE DESTINATION): installs a text file with
 # CR LF line ends, so that every editor on Windows shows its lines.
@@ -157,6 +160,8 @@ function(tarvel_windows_packaging)
   set(CPACK_TARVEL_GUIDE ${TARVEL_WINDOWS_GUIDE})
   set(CPACK_TARVEL_GUIDE_RU ${TARVEL_WINDOWS_GUIDE_RU})
   set(CPACK_TARVEL_GUIDE_SHORTCUT "${TARVEL_WINDOWS_GUIDE_RU_ENTRY}")
+  set(CPACK_TARVEL_OLD_GUIDE_SHORTCUT "Руководство пользователя")
+  set(CPACK_TARVEL_MENU_FOLDER "${TARVEL_WINDOWS_MENU_FOLDER}")
   # The installer's own icon: the program icon, where the window program's
   # build draws one (as the global property TARVEL_PROGRAM_ICON names it).
   get_property(CPACK_TARVEL_ICON GLOBAL PROPERTY TARVEL_PROGRAM_ICON)

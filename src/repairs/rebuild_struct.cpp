@@ -17,8 +17,6 @@ namespace tarvel {
 
 namespace {
 
-constexpr int kSharingViolation = 32;
-
 // True when both names denote the same file (another spelling of a path or a
 // link is caught too).
 bool SameFile(const std::string& a, const std::string& b)
@@ -54,16 +52,17 @@ std::string StructOutputName(const std::string& imageName)
     return ExtractFilePath(imageName) + std::string(kStructOutputFileName);
 }
 
-void RebuildStruct(const std::string& imageName, const std::string& oldStructName,
-                   const LineHook& afterLine)
+RunCounts RebuildStruct(const std::string& imageName, const std::string& oldStructName,
+                        const LineHook& afterLine)
 {
     FileOutput output;
-    RebuildStructTo(imageName, oldStructName, output, afterLine);
+    return RebuildStructTo(imageName, oldStructName, output, afterLine);
 }
 
-void RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
-                     RepairOutput& output, const LineHook& afterLine)
+RunCounts RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
+                          RepairOutput& output, const LineHook& afterLine)
 {
+    RunCounts counts;
     const std::string outputName = StructOutputName(imageName);
     const bool oldFileInUse = !Trim(oldStructName).empty();
     if (oldFileInUse) RefuseOldFileAsOutput(oldStructName, outputName);
@@ -114,6 +113,8 @@ void RebuildStructTo(const std::string& imageName, const std::string& oldStructN
             outputLine.assign(static_cast<size_t>(std::max<int64_t>(level, 0)), '\t');
             outputLine += name;
             output.WriteLine(outputLine);
+            ++counts.itemLines;
+            ++counts.changedLines;
         }
         if (afterLine) afterLine();
     } while (!input.Eof());
@@ -123,6 +124,7 @@ void RebuildStructTo(const std::string& imageName, const std::string& oldStructN
     input.Close();
     if (oldFileInUse) oldFile.Close();
     output.Close();
+    return counts;
 }
 
 }  // namespace tarvel

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "repairs/line_hook.h"
+#include "repairs/run_counts.h"
 
 namespace tarvel {
 
@@ -18,10 +19,10 @@ std::string StructOutputName(const std::string& imageName);
 
 class RepairOutput;
 
-void RebuildStruct(const std::string& imageName, const std::string& oldStructName,
-                   const LineHook& afterLine);
+RunCounts RebuildStruct(const std::string& imageName, const std::string& oldStructName,
+                        const LineHook& afterLine);
 // The same with the result's lines going to output.
-void RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
-                     RepairOutput& output, const LineHook& afterLine);
+RunCounts RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
+                          RepairOutput& output, const LineHook& afterLine);
 
 }  // namespace tarvel

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "repairs/line_hook.h"
+#include "repairs/run_counts.h"
 
 namespace tarvel {
 
@@ -14,10 +15,10 @@ std::string RestoreBackupOutputName(const std::string& imageName);
 
 class RepairOutput;
 
-void RestoreFromBackup(const std::string& imageName, const std::string& backupName,
-                       const LineHook& afterLine);
+RunCounts RestoreFromBackup(const std::string& imageName, const std::string& backupName,
+                            const LineHook& afterLine);
 // The same with the result's lines going to output.
-void RestoreFromBackupTo(const std::string& imageName, const std::string& backupName,
-                         RepairOutput& output, const LineHook& afterLine);
+RunCounts RestoreFromBackupTo(const std::string& imageName, const std::string& backupName,
+                              RepairOutput& output, const LineHook& afterLine);
 
 }  // namespace tarvel

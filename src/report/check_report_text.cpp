@@ -139,7 +139,7 @@ private:
                  << ", marks " << Lines(first.linesMarked) << " \"" << Marker(first.repair) << "\"\n";
             if (plan.thenAlso)
                 out_ << "       then " << Named(plan.thenAlso->repair) << " on its result would give back "
-                     << plan.thenAlso->unosGivenBack << " more\n";
+                     << plan.thenAlso->unosGivenBack << (plan.thenAlso->unosGivenBack == 1 ? " more UNO\n" : " more UNOs\n");
         }
         if (plan.rebuildStruct) {
             out_ << "    " << ++step << ". " << Named(Repair::RebuildStruct);

@@ -1,8 +1,11 @@
 #include "CheckUnit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
+#include "data/bytestrings.h"
 #include "formdesign.h"
 #include "repairs/restore_table.h"
 #include "report/check_report_ru.h"
@@ -36,6 +39,22 @@ std::optional<std::string> OptionalName(const TFilenameEdit& field)
     return FileNameBytes(name);
 }
 
+// The window's size in design pixels, and its least: the fields whole, a few
+// lines of the report and the buttons below it.
+constexpr int kDesignWidth = 555;
+constexpr int kDesignHeight = 597;
+constexpr int kLeastHeight = 440;
+// The top of the report's group, and the room the row below it takes.
+constexpr int kReportTop = 272;
+constexpr int kBottomRow = 55;
+
+// A name's last part, as the progress label shows it.
+std::string NameOnly(const std::string& fileName)
+{
+    const size_t separator = fileName.find_last_of(kPathSeparators);
+    return separator == std::string::npos ? fileName : fileName.substr(separator + 1);
+}
+
 // What the progress label names while a pass reads the IMAGE file.
 std::string PassTitle(CheckPass pass)
 {
@@ -56,9 +75,12 @@ TCheckForm::TCheckForm()
 {
     SetCaption(TARVEL_CHECK_NAME);
     SetWindowFont(TFont{8, false, TColor::WindowText});
-    SetPlacement(265, 100, 555, 597);
+    SetSizeable(kDesignWidth, kLeastHeight);
 
     CreateControls();
+    OnResize = [this] { FormResize(); };
+    PlaceOnWorkArea(kDesignWidth, kDesignHeight);
+    FormResize();
     TForm::SetTabOrder({FilenameEdit1, BitBtn1, FilenameEdit2, FilenameEdit3, ComboBox1, FilenameEdit4, Memo1, BitBtn2});
 
     FilenameEdit1->OnChange = [this](TObject* sender) { FilenameEdit1Change(sender); };
@@ -97,6 +119,32 @@ void TCheckForm::CreateControls()
     Label9 = Label(this, "", 8, 578);
     Label9->Hide();
     BitBtn2 = Button(this, TBitBtnKind::bkAbort, kExitCaption, {428, 553, 75, 25}, false);
+}
+
+// The fields and the report widen with the window; the report takes the
+// height, and the row below it keeps to the bottom.
+void TCheckForm::FormResize()
+{
+    const int width = std::max(ClientWidth(), kDesignWidth);
+    const int height = std::max(ClientHeight(), kLeastHeight);
+    const int groupWidth = width - 34;
+    const int fieldWidth = groupWidth - 136;
+    GroupBox1->SetBounds({8, 14, groupWidth, 250});
+    const std::pair<TFilenameEdit*, int> fields[] = {
+        {FilenameEdit1, 43}, {FilenameEdit2, 83}, {FilenameEdit3, 123}, {FilenameEdit4, 215}};
+    for (const auto& [field, top] : fields)
+        field->SetBounds({16, top, fieldWidth, 21});
+    BitBtn1->SetBounds({groupWidth - 105, 41, 89, 25});
+
+    const int reportHeight = height - kReportTop - kBottomRow;
+    GroupBox2->SetBounds({8, kReportTop, groupWidth, reportHeight});
+    Memo1->SetBounds({10, 20, groupWidth - 20, reportHeight - 30});
+
+    const int bottom = height - kBottomRow;
+    Label7->SetBounds({16, bottom + 7, 0, 0});
+    Label8->SetBounds({32, bottom + 8, 0, 0});
+    Label9->SetBounds({8, bottom + 36, 0, 0});
+    BitBtn2->SetBounds({width - 127, bottom + 11, 75, 25});
 }
 
 void TCheckForm::FormActivate() { ComboBox1->SetItemIndex(0); }
@@ -149,9 +197,21 @@ void TCheckForm::BitBtn1Click(TObject*)
     // each pass reads the IMAGE file anew: its lines are counted from the start
     std::string passTitle;
     int64_t lines = 0;
-    const PassHook passStarted = [&passTitle, &lines](CheckPass pass) {
-        passTitle = PassTitle(pass);
+    const PassHook passStarted = [this, &request, &passTitle, &lines](CheckPass pass) {
+        passTitle = PassTitle(pass) + ": " + NameOnly(FilenameEdit1->FileName());
         lines = 0;
+        // what a pass reads before the IMAGE file, which may take a while
+        std::string first;
+        if (pass == CheckPass::Backup)
+            first = "читается " + NameOnly(FilenameEdit2->FileName());
+        else if (pass == CheckPass::Table)
+            first = "открывается " + NameOnly(FilenameEdit3->FileName());
+        else if (pass == CheckPass::OutlineWithOld)
+            first = "читается " + NameOnly(FromFileNameBytes(request.oldStruct.value_or(FindStructBeside(request.image))));
+        if (first.empty())
+            return;
+        Label9->SetCaption(PassTitle(pass) + ": " + first + "…");
+        Update();
     };
     const LineHook lineRead = [this, &passTitle, &lines] {
         Label9->SetCaption(passTitle + " — прочитано строк: " + std::to_string(++lines));

@@ -40,6 +40,7 @@ public:
     void BitBtn1Click(TObject* Sender);
     void BitBtn2Click(TObject* Sender);
     void FormActivate();
+    void FormResize();
 
     // The engine behind "Проверить". Tests put their own here.
     std::function<CheckReport(const CheckRequest& request, const LineHook& afterLine, const PassHook& passStarted)>

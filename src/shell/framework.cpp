@@ -90,6 +90,12 @@ void TForm::Activated()
         Application->Dispatch(OnActivate);
 }
 
+void TForm::Resized()
+{
+    if (OnResize && Application)
+        Application->Dispatch(OnResize);
+}
+
 void TBitBtn::Click()
 {
     if (OnClick && Application)
@@ -150,6 +156,19 @@ ModalBoxObserver& Observer()
 }  // namespace
 
 void SetModalBoxObserver(ModalBoxObserver observer) { Observer() = std::move(observer); }
+
+namespace {
+
+WorkAreaSource& WorkAreaOverride()
+{
+    static WorkAreaSource source;
+    return source;
+}
+
+}  // namespace
+
+TRect WorkArea() { return WorkAreaOverride() ? WorkAreaOverride()() : NativeWorkArea(); }
+void SetWorkAreaSource(WorkAreaSource source) { WorkAreaOverride() = std::move(source); }
 const ModalBoxObserver& CurrentModalBoxObserver() { return Observer(); }
 
 }  // namespace tarvel

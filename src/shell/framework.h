@@ -68,6 +68,10 @@ public:
 
     NativeControl& Native() const { return *native_; }
 
+    // Where the control stands in its form's client area, in the form's
+    // pixels; for a form, its client area.
+    TRect BoundsInForm() const;
+
 protected:
     // Registers the control with its parent, which owns it from then on.
     explicit TControl(TWinControl* parent);
@@ -215,6 +219,8 @@ public:
     std::string Text() const;
     // Scrolls the text's last line into view.
     void ScrollToEnd();
+    // The part of the text the user has selected (Ctrl+A selects all of it).
+    std::string SelectedText() const;
 };
 
 // A window of the program, with a dialog frame: a caption with a close box
@@ -236,6 +242,23 @@ public:
     // The screen position of the window's corner and its client size, in
     // design pixels (the size scaled).
     void SetPlacement(int left, int top, int clientWidth, int clientHeight);
+    // A window the user can resize and maximise, its client area no smaller
+    // than this, in design pixels. Call before PlaceOnWorkArea.
+    void SetSizeable(int minClientWidth, int minClientHeight);
+    bool Sizeable() const { return sizeable_; }
+    int MinClientWidth() const { return minClientWidth_; }
+    int MinClientHeight() const { return minClientHeight_; }
+    // Gives the client area this size in design pixels, less where the work
+    // area is smaller, and centres the window, frame and all, on the work area.
+    void PlaceOnWorkArea(int clientWidth, int clientHeight);
+    // The client area's size in design pixels.
+    int ClientWidth() const;
+    int ClientHeight() const;
+    // The window with its frame, in screen pixels.
+    TRect FrameBounds() const;
+    // Paints now what waits to be painted, a label's new caption included:
+    // for a step that will not process pending input for a while.
+    void Update();
     // Tab and Shift+Tab go through these controls in this order.
     void SetTabOrder(const std::vector<TWinControl*>& order);
     const std::vector<TWinControl*>& TabOrder() const { return tabOrder_; }
@@ -262,11 +285,25 @@ public:
     // The backend's report of the first showing; raises OnActivate once.
     void Activated();
 
+    // Runs, through the dispatch point, whenever the client area changes size.
+    std::function<void()> OnResize;
+    // The backend's report of a new client size; raises OnResize.
+    void Resized();
+
 private:
     double scale_ = 1.0;
+    bool sizeable_ = false;
+    int minClientWidth_ = 0;
+    int minClientHeight_ = 0;
     bool activated_ = false;
     std::vector<TWinControl*> tabOrder_;
 };
+
+// The work area windows open in: the primary screen's, less the taskbar, in
+// screen pixels. Tests put their own source here; an empty one removes it.
+TRect WorkArea();
+using WorkAreaSource = std::function<TRect()>;
+void SetWorkAreaSource(WorkAreaSource source);
 
 // The title the program goes by: the executable's name after its last path
 // separator, cut at its first ".", with every letter after the first in lower

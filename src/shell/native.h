@@ -4,8 +4,12 @@
 namespace tarvel {
 
 class TForm;
+struct TRect;
 
 // Applies the form's tab order to its native controls.
 void NativeApplyTabOrder(TForm& form);
+
+// The primary screen's work area, in screen pixels.
+TRect NativeWorkArea();
 
 }  // namespace tarvel

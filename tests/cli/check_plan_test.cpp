@@ -97,7 +97,7 @@ TEST(CheckPlan, StepsFiguresAndTheirWordings)
          "    STRUCT file: @struct.old differs from the rebuilt outline from line 11\n"
          "  what to do, in order:\n"
          "    1. restore-backup ([ Если пропали Доп.Данные -1 ]): gives back 10 UNOs, marks 24 lines \" ***\"\n"
-         "       then restore-table ([ Если пропали Доп.Данные -2 ]) on its result would give back 1 more\n"
+         "       then restore-table ([ Если пропали Доп.Данные -2 ]) on its result would give back 1 more UNO\n"
          "    2. rebuild-struct ([ Если пропал файл STRUCT ]) with @struct.old as the old STRUCT: 3 lines change\n"
          "  lost UNOs no repair checked gives back: 1\n",
          "Что не так:\n"

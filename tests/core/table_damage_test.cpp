@@ -128,6 +128,9 @@ TEST_F(DamagedTable, EveryTruncationGivesAnError)
         Use(dbf_, mdx_.substr(0, size));  // a cut in unused blocks may go unnoticed
 }
 
+// Checks only that each damaged pair reads or gives one of the table's own
+// errors (Use): a read outside the files is what the sanitizer build, which
+// runs these tests (make test-sanitize), catches here.
 TEST_F(DamagedTable, RandomCorruptionNeverCrashes)
 {
     std::mt19937 random(20240611);

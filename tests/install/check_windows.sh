@@ -29,7 +29,7 @@ command -v "$wine" >/dev/null || { echo "$wine not found, skipped"; exit 77; }
 need xdotool cpack makensis unzip strings iconv localedef
 
 name="Ремонт данных Тарвела"
-guide_entry="Руководство пользователя"
+guide_entry="Ремонт данных Тарвела — руководство пользователя"
 caption="$name v${version%.*}"
 check_name="Проверка данных Тарвела"
 package=tarvel-repair-$version-$edition
@@ -323,21 +323,23 @@ while IFS='|' read -r mode how folder start_menu root other_root user_file; do
         cmp "$dir/$f" "$portable/$f" || fail "$mode: installed $f differs from the archive's"
     done <"$listed"
 
-    shortcut=$drive_c/${start_menu//\*/$wine_user}/$name.lnk
-    [ -f "$shortcut" ] || fail "$mode: no Start menu entry $start_menu/$name.lnk"
+    # the entries stand in a folder of the program's own
+    menu=$drive_c/${start_menu//\*/$wine_user}/$name
+    shortcut=$menu/$name.lnk
+    [ -f "$shortcut" ] || fail "$mode: no Start menu entry $start_menu/$name/$name.lnk"
     target=$([ -n "$programs" ] && echo tarvel-repair.exe || echo tarvel-repair-guide.html)
     strings -a -e l "$shortcut" | grep -qF "$target" || fail "$mode: the Start menu entry does not start $target"
     if [ -n "$programs" ]; then
         strings -a -e l "$shortcut" | grep -qiE '(%USERPROFILE%|users).*\\Documents$' ||
             fail "$mode: the Start menu entry does not start the program in the user's Documents"
     fi
-    guide_shortcut=$drive_c/${start_menu//\*/$wine_user}/$guide_entry.lnk
-    [ -f "$guide_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$guide_entry.lnk"
+    guide_shortcut=$menu/$guide_entry.lnk
+    [ -f "$guide_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$name/$guide_entry.lnk"
     strings -a -e l "$guide_shortcut" | grep -qF tarvel-repair-guide-ru.html ||
         fail "$mode: the Start menu entry $guide_entry does not open tarvel-repair-guide-ru.html"
-    check_shortcut=$drive_c/${start_menu//\*/$wine_user}/$check_name.lnk
+    check_shortcut=$menu/$check_name.lnk
     if grep -qx 'tarvel-check.exe' "$listed"; then
-        [ -f "$check_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$check_name.lnk"
+        [ -f "$check_shortcut" ] || fail "$mode: no Start menu entry $start_menu/$name/$check_name.lnk"
         strings -a -e l "$check_shortcut" | grep -qF tarvel-check.exe ||
             fail "$mode: the Start menu entry $check_name does not start tarvel-check.exe"
         strings -a -e l "$check_shortcut" | grep -qiE '(%USERPROFILE%|users).*\\Documents$' ||
@@ -374,6 +376,7 @@ while IFS='|' read -r mode how folder start_menu root other_root user_file; do
     [ ! -e "$shortcut" ] || fail "$mode: the Start menu entry is still there"
     [ ! -e "$guide_shortcut" ] || fail "$mode: the Start menu entry $guide_entry is still there"
     [ ! -e "$check_shortcut" ] || fail "$mode: the Start menu entry $check_name is still there"
+    [ ! -e "$menu" ] || fail "$mode: the Start menu folder $name is still there"
     [ -z "$(registry_entry "$root")" ] || fail "$mode: the uninstall entry is still there"
     echo "$mode: installed, run and uninstalled in order"
 done <<'EOF'

@@ -45,7 +45,7 @@ protected:
     testing::WindowTempDir dir_;
 };
 
-TEST_F(CheckWindowTest, StartsAtTheImageFieldWithAReportThatTakesNoTyping)
+TEST_F(CheckWindowTest, StartsAtTheImageFieldWithAReportThatTakesNoTypingAndCanBeCopied)
 {
     testing::ShowAndActivate(*form_);
     EXPECT_EQ(form_->Caption(), "Проверка данных Тарвела");
@@ -57,6 +57,13 @@ TEST_F(CheckWindowTest, StartsAtTheImageFieldWithAReportThatTakesNoTyping)
     form_->Memo1->SetText("первая\n\tвторая\n");
     form_->Memo1->SetFocus();
     testing::Type(*form_, testing::Key::Space);
+    EXPECT_EQ(form_->Memo1->Text(), "первая\n\tвторая\n");
+
+    // Ctrl+A selects the whole report, Ctrl+C copies it
+    testing::Type(*form_, testing::Key::A, testing::kCtrl);
+    EXPECT_EQ(form_->Memo1->SelectedText(), "первая\n\tвторая\n");
+    testing::Type(*form_, testing::Key::C, testing::kCtrl);
+    EXPECT_EQ(testing::ClipboardText(), "первая\n\tвторая\n");
     EXPECT_EQ(form_->Memo1->Text(), "первая\n\tвторая\n");
 }
 
@@ -88,15 +95,19 @@ TEST_F(CheckWindowTest, SampleDataGivesTheCliFiguresAndTheVerdictWithoutWritingA
 {
     const auto before = Snapshot(dir_.Path());
     bool disabledDuringTheCheck = false;
-    std::vector<std::string> progress;  // the label at the end of each pass
+    std::vector<std::string> progress;  // the label at the start and the end of each pass
+    const auto label = [this] { return form_->Label9->Visible() ? form_->Label9->Caption() : "<hidden>"; };
     form_->RunCheck = [&](const CheckRequest& request, const LineHook& afterLine, const PassHook& passStarted) {
         const auto lineRead = [&] {
             afterLine();
             disabledDuringTheCheck = !form_->BitBtn1->Enabled();
-            progress.back() = form_->Label9->Visible() ? form_->Label9->Caption() : "<hidden>";
+            progress.back() = label();
         };
         const auto passStart = [&](CheckPass pass) {
+            const std::string before = label();
             passStarted(pass);
+            if (label() != before)
+                progress.push_back(label());
             progress.emplace_back();
         };
         return CheckData(request, lineRead, passStart);
@@ -119,13 +130,20 @@ TEST_F(CheckWindowTest, SampleDataGivesTheCliFiguresAndTheVerdictWithoutWritingA
     EXPECT_TRUE(Contains("  1. Группа \"[ Если пропали Доп.Данные -1 ]\": вернёт 10 УНО, пометит « ***» 24 строки.\n"));
 
     EXPECT_TRUE(disabledDuringTheCheck);
-    // every pass reads the sample's 27 lines, and the label counts them anew
+    // every pass reads the sample's 27 lines, and the label counts them anew;
+    // it names the file a pass reads before them while that takes its time
+    const std::string group1 = "Группа \"[ Если пропали Доп.Данные -1 ]\"";
+    const std::string group2 = "Группа \"[ Если пропали Доп.Данные -2 ]\"";
+    const std::string group3 = "Группа \"[ Если пропал файл STRUCT ]\"";
     const std::vector<std::string> passes = {
-        "Image-файл — прочитано строк: 27",
-        "Группа \"[ Если пропали Доп.Данные -1 ]\" — прочитано строк: 27",
-        "Группа \"[ Если пропали Доп.Данные -2 ]\" — прочитано строк: 27",
-        "Группа \"[ Если пропал файл STRUCT ]\" — прочитано строк: 27",
-        "Группа \"[ Если пропал файл STRUCT ]\" со старым Struct-файлом — прочитано строк: 27",
+        "Image-файл: image.001 — прочитано строк: 27",
+        group1 + ": читается image.bak…",
+        group1 + ": image.001 — прочитано строк: 27",
+        group2 + ": открывается other.dbf…",
+        group2 + ": image.001 — прочитано строк: 27",
+        group3 + ": image.001 — прочитано строк: 27",
+        group3 + " со старым Struct-файлом: читается struct.old…",
+        group3 + " со старым Struct-файлом: image.001 — прочитано строк: 27",
     };
     EXPECT_EQ(progress, passes);
     EXPECT_TRUE(form_->BitBtn1->Enabled());
@@ -180,6 +198,88 @@ TEST_F(CheckWindowTest, ClosingTheWindowEndsARunningCheck)
     EXPECT_EQ(Report(), "");
     EXPECT_TRUE(shell_.Boxes().empty());
     EXPECT_EQ(Snapshot(dir_.Path()), before);
+}
+
+// Every control of the window lies whole in its client area.
+void ExpectAllInside(TWinControl& parent, const TRect& client, const std::string& where)
+{
+    for (const auto& control : parent.Controls()) {
+        if (!control->Visible())
+            continue;
+        const TRect at = control->BoundsInForm();
+        EXPECT_TRUE(at.Left >= 0 && at.Top >= 0 && at.Left + at.Width <= client.Width &&
+                    at.Top + at.Height <= client.Height)
+            << where << ": a control at " << at.Left << "," << at.Top << " " << at.Width << "×" << at.Height
+            << " is outside the client area " << client.Width << "×" << client.Height;
+        if (auto* container = dynamic_cast<TWinControl*>(control.get()))
+            ExpectAllInside(*container, client, where);
+    }
+}
+
+TEST(CheckWindowPlacementTest, OpensCentredOnTheWorkAreaWithEveryControlOnIt)
+{
+    struct Case {
+        const char* screen;
+        TRect workArea;  // with a taskbar at the bottom
+        bool shrinks;    // the window is smaller than designed
+    };
+    // At 144 dpi a 1024 × 768 screen holds what 683 × 512 hold at 96.
+    const Case cases[] = {
+        {"1024 × 768", {0, 0, 1024, 728}, false},
+        {"1366 × 768", {0, 0, 1366, 728}, false},
+        {"1024 × 768 at 144 dpi", {0, 0, 683, 485}, true},
+        {"a second screen beside", {1366, 0, 1024, 728}, false},
+    };
+    for (const Case& c : cases) {
+        SetWorkAreaSource([&c] { return c.workArea; });
+        testing::Shell shell("tarvel-check");
+        TCheckForm* form = nullptr;
+        shell.CreateForm(form);
+        testing::ShowAndActivate(*form);
+
+        const TRect frame = form->FrameBounds();
+        const TRect& area = c.workArea;
+        EXPECT_GE(frame.Left, area.Left) << c.screen;
+        EXPECT_GE(frame.Top, area.Top) << c.screen;
+        EXPECT_LE(frame.Left + frame.Width, area.Left + area.Width) << c.screen;
+        EXPECT_LE(frame.Top + frame.Height, area.Top + area.Height) << c.screen;
+        EXPECT_NEAR(2 * frame.Left + frame.Width, 2 * area.Left + area.Width, 2) << c.screen << ": centred";
+        EXPECT_NEAR(2 * frame.Top + frame.Height, 2 * area.Top + area.Height, 2) << c.screen << ": centred";
+        EXPECT_EQ(form->ClientHeight() < 597, c.shrinks) << c.screen;
+        ExpectAllInside(*form, form->BoundsInForm(), c.screen);
+        // the report keeps room for a few lines, above the row of buttons
+        const TRect report = form->Memo1->BoundsInForm();
+        EXPECT_GE(report.Height, 4 * form->ScaleFactor() * 13) << c.screen;
+        EXPECT_LE(report.Top + report.Height, form->BitBtn2->BoundsInForm().Top) << c.screen;
+    }
+    SetWorkAreaSource(nullptr);
+}
+
+TEST(CheckWindowPlacementTest, TheReportTakesTheRoomOfALargerWindow)
+{
+    SetWorkAreaSource([] { return TRect{0, 0, 1366, 728}; });
+    testing::Shell shell("tarvel-check");
+    TCheckForm* form = nullptr;
+    shell.CreateForm(form);
+    testing::ShowAndActivate(*form);
+    const TRect designed = form->Memo1->BoundsInForm();
+    const TRect designedExit = form->BitBtn2->BoundsInForm();
+    const TRect designedClient = form->BoundsInForm();
+
+    form->PlaceOnWorkArea(4000, 4000);  // as large as the screen allows
+    SetWorkAreaSource(nullptr);
+
+    const TRect client = form->BoundsInForm();
+    const TRect report = form->Memo1->BoundsInForm();
+    const TRect exit = form->BitBtn2->BoundsInForm();
+    ExpectAllInside(*form, client, "enlarged");
+    EXPECT_GT(report.Width, designed.Width + 600);
+    EXPECT_GT(report.Height, designed.Height + 60);
+    // the row below the report keeps to the bottom right corner
+    const auto right = [](const TRect& inside, const TRect& at) { return inside.Width - at.Left - at.Width; };
+    const auto below = [](const TRect& inside, const TRect& at) { return inside.Height - at.Top; };
+    EXPECT_NEAR(right(client, exit), right(designedClient, designedExit), 1);
+    EXPECT_NEAR(below(client, exit), below(designedClient, designedExit), 1);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace tarvel::testing {
 
 // --- the backend's driver (qt/window_driver.cpp, win32/window_driver.cpp) ---
 
-enum class Key { Enter, KeypadEnter, Space, Escape, Tab, Down };
+enum class Key { Enter, KeypadEnter, Space, Escape, Tab, Down, A, C };
 enum Modifiers { kNoModifier = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
 
 // Shows the form and returns once it is the program's active window.
@@ -38,6 +38,8 @@ void PostKey(TWinControl& target, Key key);
 void Later(std::function<void()> action);
 // Shows a form that is not the main window (a control's own parent).
 void ShowPlain(TForm& form);
+// The text on the system's clipboard, lines ended by "\n".
+std::string ClipboardText();
 
 // --- boxes ---
 

@@ -1,5 +1,6 @@
-// The read-only text view in Qt: a plain-text edit the user cannot change;
-// Tab moves the focus on, as in every other control of the window.
+// The read-only text view in Qt: a plain-text edit the user cannot change
+// but can select with the mouse and the keyboard (Ctrl+A, Shift+arrows) and
+// copy; Tab moves the focus on, as in every other control of the window.
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -19,6 +20,7 @@ TMemo::TMemo(TWinControl* parent) : TWinControl(parent)
 {
     auto* view = new QPlainTextEdit(QtWidget(parent));
     view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     view->setTabChangesFocus(true);
     view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -45,5 +47,11 @@ void TMemo::ScrollToEnd()
 }
 
 std::string TMemo::Text() const { return ToUtf8(View(*this)->toPlainText()); }
+
+std::string TMemo::SelectedText() const
+{
+    // a selection across lines holds the paragraph separator, not "\n"
+    return ToUtf8(View(*this)->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+}
 
 }  // namespace tarvel

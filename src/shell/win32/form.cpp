@@ -72,6 +72,17 @@ void LayOutAgain(TControl& control, HFONT parentFont)
     }
 }
 
+// The window's outer size for a client area of this size, in its present style.
+SIZE FrameSize(HWND window, int clientWidth, int clientHeight)
+{
+    RECT frame{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+int ScaledSize(double design, double scale) { return static_cast<int>(design * scale + 0.5); }
+
 void Rescale(TForm& form, int dpi, const RECT& suggested)
 {
     SetWindowDpi(dpi);
@@ -79,8 +90,14 @@ void Rescale(TForm& form, int dpi, const RECT& suggested)
     form.SetWindowFont(native.designFont);
     for (const auto& child : form.Controls())
         LayOutAgain(*child, native.font);
-    // the client area of the design at the new scale, where the system suggests
-    form.SetPlacement(suggested.left, suggested.top, native.design.Width, native.design.Height);
+    if (form.Sizeable()) {
+        // the size the user gave it, at the new scale, as the system suggests
+        SetWindowPos(native.Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        // the client area of the design at the new scale, where the system suggests
+        form.SetPlacement(suggested.left, suggested.top, native.design.Width, native.design.Height);
+    }
     InvalidateRect(native.Handle(), nullptr, TRUE);
 }
 
@@ -100,6 +117,19 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_ACTIVATE:
         OnActivated(window, LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+    case WM_SIZE:
+        if (TForm* form = FormOf(window))
+            form->Resized();
+        return 0;
+    case WM_GETMINMAXINFO:
+        if (TForm* form = FormOf(window); form && form->Sizeable()) {
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            const SIZE least = FrameSize(window, ScaledSize(form->MinClientWidth(), form->ScaleFactor()),
+                                         ScaledSize(form->MinClientHeight(), form->ScaleFactor()));
+            const TRect area = WorkArea();  // a window on a small screen fits it still
+            limits->ptMinTrackSize = {std::min<LONG>(least.cx, area.Width), std::min<LONG>(least.cy, area.Height)};
+        }
         return 0;
     case WM_DPICHANGED:
         if (TForm* form = FormOf(window))
@@ -192,8 +222,10 @@ bool PreTranslateKey(const MSG& message)
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     const WPARAM key = message.wParam;
 
-    if (message.message == WM_CHAR)  // the characters of the keys taken below
-        return key == L'\t' || key == L'\r' || key == L'\n' || key == 27;
+    if (message.message == WM_CHAR) {  // the characters of the keys taken below
+        const bool selectAll = key == 1 && dynamic_cast<TMemo*>(focused);
+        return key == L'\t' || key == L'\r' || key == L'\n' || key == 27 || selectAll;
+    }
     if (message.message == WM_SYSKEYDOWN) {
         if (key == VK_DOWN) {
             if (auto* field = dynamic_cast<TFilenameEdit*>(focused)) {
@@ -204,6 +236,12 @@ bool PreTranslateKey(const MSG& message)
         return false;
     }
     switch (key) {
+    case 'A':
+        // the text view selects all of its text, which a multi-line edit does not by itself
+        if (!ctrl || shift || !dynamic_cast<TMemo*>(focused))
+            return false;
+        SendMessageW(message.hwnd, EM_SETSEL, 0, -1);
+        return true;
     case VK_TAB:
         if (ctrl)
             return false;
@@ -279,6 +317,82 @@ void TForm::SetPlacement(int left, int top, int clientWidth, int clientHeight)
         SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + width - client.right,
                      frame.bottom - frame.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
+
+void TForm::SetSizeable(int minClientWidth, int minClientHeight)
+{
+    sizeable_ = true;
+    minClientWidth_ = minClientWidth;
+    minClientHeight_ = minClientHeight;
+    const HWND window = Native().Handle();
+    SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(kDialogStyle | WS_THICKFRAME | WS_MAXIMIZEBOX));
+    SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(kDialogExStyle & ~WS_EX_DLGMODALFRAME));
+    // the system menu as the frame allows: Restore, Move, Size, Maximize and Close
+    GetSystemMenu(window, TRUE);
+    if (const HMENU menu = GetSystemMenu(window, FALSE))
+        DeleteMenu(menu, SC_MINIMIZE, MF_BYCOMMAND);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TForm::PlaceOnWorkArea(int clientWidth, int clientHeight)
+{
+    const HWND window = Native().Handle();
+    Native().design = {0, 0, clientWidth, clientHeight};
+    const TRect area = WorkArea();
+    const SIZE wanted = FrameSize(window, ScaledSize(clientWidth, scale_), ScaledSize(clientHeight, scale_));
+    // never larger than the work area, even below the window's minimum
+    const int width = std::min<int>(wanted.cx, area.Width);
+    const int height = std::min<int>(wanted.cy, area.Height);
+    SetWindowPos(window, nullptr, area.Left + (area.Width - width) / 2, area.Top + (area.Height - height) / 2, width,
+                 height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int TForm::ClientWidth() const
+{
+    RECT client;
+    GetClientRect(Native().Handle(), &client);
+    return static_cast<int>(client.right / scale_);
+}
+
+int TForm::ClientHeight() const
+{
+    RECT client;
+    GetClientRect(Native().Handle(), &client);
+    return static_cast<int>(client.bottom / scale_);
+}
+
+TRect TForm::FrameBounds() const
+{
+    RECT frame;
+    GetWindowRect(Native().Handle(), &frame);
+    return {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void TForm::Update()
+{
+    ShowPendingCaptions();
+    RedrawWindow(Native().Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+TRect TControl::BoundsInForm() const
+{
+    const HWND window = native_->Handle();
+    const HWND form = GetAncestor(window, GA_ROOT);
+    RECT bounds;
+    if (form == window) {
+        GetClientRect(window, &bounds);
+    } else {
+        GetWindowRect(window, &bounds);
+        MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&bounds), 2);
+    }
+    return {bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
+TRect NativeWorkArea()
+{
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return {area.left, area.top, area.right - area.left, area.bottom - area.top};
 }
 
 TWinControl* TForm::ActiveControl()

@@ -2,9 +2,27 @@
 // cannot change, on the window colour as an editable one. The control keeps
 // its lines ended by CR LF; the framework's text has "\n".
 
+#include <algorithm>
+
 #include "native_control.h"
 
 namespace tarvel {
+
+namespace {
+
+// The control's text with its lines ended by "\n".
+std::string FrameworkText(const std::wstring& text)
+{
+    std::wstring lines;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
+            continue;
+        lines += text[i];
+    }
+    return Utf8(lines);
+}
+
+}  // namespace
 
 TMemo::TMemo(TWinControl* parent) : TWinControl(parent)
 {
@@ -29,18 +47,17 @@ void TMemo::SetText(const std::string& text)
     SetWindowTextW(Native().Handle(), lines.c_str());
 }
 
+std::string TMemo::SelectedText() const
+{
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(Native().Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::wstring text = WindowText(Native().Handle());
+    return FrameworkText(text.substr(std::min<size_t>(start, text.size()), end > start ? end - start : 0));
+}
+
 void TMemo::ScrollToEnd() { SendMessageW(Native().Handle(), WM_VSCROLL, SB_BOTTOM, 0); }
 
-std::string TMemo::Text() const
-{
-    const std::wstring text = WindowText(Native().Handle());
-    std::wstring lines;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
-            continue;
-        lines += text[i];
-    }
-    return Utf8(lines);
-}
+std::string TMemo::Text() const { return FrameworkText(WindowText(Native().Handle())); }
 
 }  // namespace tarvel

@@ -2,6 +2,7 @@
 // input through Qt's event queue.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +29,10 @@ Qt::Key QtKey(Key key)
         return Qt::Key_Tab;
     case Key::Down:
         return Qt::Key_Down;
+    case Key::A:
+        return Qt::Key_A;
+    case Key::C:
+        return Qt::Key_C;
     }
     return Qt::Key_unknown;
 }
@@ -77,6 +82,8 @@ void PostKey(TWinControl& target, Key key)
     QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, QtKey(key), Qt::NoModifier));
     QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, QtKey(key), Qt::NoModifier));
 }
+
+std::string ClipboardText() { return ToUtf8(QGuiApplication::clipboard()->text()); }
 
 void Later(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
 

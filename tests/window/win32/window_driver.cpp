@@ -26,6 +26,10 @@ WPARAM VirtualKey(Key key)
         return VK_TAB;
     case Key::Down:
         return VK_DOWN;
+    case Key::A:
+        return 'A';
+    case Key::C:
+        return 'C';
     }
     return 0;
 }
@@ -98,6 +102,26 @@ void Type(TForm& form, Key key, int modifiers)
 }
 
 void PostKey(TWinControl& target, Key key) { PostKeyTo(HandleOf(&target), key, kNoModifier); }
+
+std::string ClipboardText()
+{
+    if (!OpenClipboard(nullptr))
+        return "<no clipboard>";
+    std::wstring text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    std::wstring lines;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n'))
+            lines += text[i];
+    }
+    return Utf8(lines);
+}
 
 void Later(std::function<void()> action) { PostToMessageLoop(std::move(action)); }
 
