@@ -88,12 +88,14 @@ void ShowMessage(const std::string& text)
     RunBox(box, BoxKind::Message);
 }
 
-void ShowExceptionReport(const std::string& message)
+void ShowExceptionReport(const std::string& message) { ShowExceptionReport(message, std::string()); }
+
+void ShowExceptionReport(const std::string& message, const std::string& explanation)
 {
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     QMessageBox box;
-    PrepareBox(box, FromUtf8(FromFileNameBytes(ExceptionReportText(message))));
+    PrepareBox(box, FromUtf8(ExceptionReportWithExplanation(message, explanation)));
     box.setIcon(QMessageBox::Critical);
     RunBox(box, BoxKind::ExceptionReport);
 }

@@ -122,10 +122,12 @@ void ShowMessage(const std::string& text)
     RunBox(BoxKind::Message, text, 0);
 }
 
-void ShowExceptionReport(const std::string& message)
+void ShowExceptionReport(const std::string& message) { ShowExceptionReport(message, std::string()); }
+
+void ShowExceptionReport(const std::string& message, const std::string& explanation)
 {
     ReleaseCapture();
-    RunBox(BoxKind::ExceptionReport, FromFileNameBytes(ExceptionReportText(message)), MB_ICONSTOP);
+    RunBox(BoxKind::ExceptionReport, ExceptionReportWithExplanation(message, explanation), MB_ICONSTOP);
 }
 
 }  // namespace tarvel
