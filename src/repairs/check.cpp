@@ -551,7 +551,7 @@ std::vector<std::string> BackupsBeside(const std::string& imageName)
     } catch (const Exception&) {
     }
     const std::string folder = ExtractFilePath(imageName);
-    const std::string result = RestoreBackupOutputName(imageName);
+    const std::string result = ImageOutputName(imageName);
     std::vector<std::pair<bool, std::string>> found;  // not shown by the filter, name
     for (FileBeside& file : FilesBeside(imageName)) {
         if (file.lowerName.rfind("image.", 0) != 0 || IsTemporaryResultName(file.name)) continue;
