@@ -645,14 +645,18 @@ CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine, co
     report.image = RunPart<ImageFigures>(
         [&] { return CountImage(request.image, afterLine, !request.backup, imageLines); });
     report.lines.lostUno = std::move(imageLines.lostUno);
-    if (request.backup) {
+    // A file that does not look like an IMAGE file gets no pass of an IMAGE
+    // repair: the plan says what it is and has no step.
+    const bool imageRead = !report.image.Failed();
+    const bool notImage = imageRead && !report.image.figures->LooksLikeImage();
+    if (request.backup && !notImage) {
         passStarted(CheckPass::Backup);
         report.backup = RunPart<BackupFigures>(
             [&] { return CountBackup(request.image, *request.backup, afterLine, report.lines.backup); });
-    } else if (!report.image.Failed() && report.image.figures->LooksLikeImage()) {
+    } else if (!request.backup && imageRead && !notImage) {
         report.backupBeside = BestBackupBeside(request.image, imageLines.itemTexts, afterLine, passStarted);
     }
-    if (request.table) {
+    if (request.table && !notImage) {
         passStarted(CheckPass::Table);
         report.table = RunPart<TableFigures>(
             [&] { return CountTable(request.image, *request.table, request.attribute, afterLine, report.lines.table); });

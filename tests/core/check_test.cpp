@@ -77,6 +77,7 @@ TEST(Check, CountsTheBackupRepairsDecisionOnEveryLine)
     EXPECT_EQ(Snapshot(dir.Path()), before) << "no file changed or appeared";
 }
 
+// An empty IMAGE holds no item record: no IMAGE repair is checked on it.
 TEST(Check, EmptyImageHasNoLinesAndNothingToChange)
 {
     TempDir dir;
@@ -85,7 +86,8 @@ TEST(Check, EmptyImageHasNoLinesAndNothingToChange)
     const CheckReport report = CheckData({dir / "image", dir / "backup"}, nullptr);
     ASSERT_FALSE(report.AnyFailed());
     EXPECT_EQ(report.image.figures->lines, 0);
-    EXPECT_EQ(report.backup->figures->leftOut, 0);
+    EXPECT_TRUE(report.plan.notImage);
+    EXPECT_FALSE(report.backup);
     EXPECT_EQ(report.outline.figures->outline.lines, 0);
     EXPECT_EQ(report.outline.figures->outline.levels, 0);
     EXPECT_FALSE(report.mostChange);
