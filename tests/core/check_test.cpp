@@ -125,6 +125,8 @@ TEST(Check, ComparesTheStructFileLineByLine)
         {"a line left out: the lines after it only move", Lines({"A", "\t\tC"}), 2, "\tB", "\t\tC", 1},
         {"a line's level changes", Lines({"A", "\t\tB", "\t\tC"}), 2, "\tB", "\t\tB", 1},
         {"the same lines in another order", Lines({"\tB", "A", "\t\tC"}), 1, "A", "\tB", 1},
+        {"a line repeated in the file: each copy beyond the first", Lines({"A", "\tB", "\tB", "\tB", "\t\tC"}), 3,
+         "\t\tC", "\tB", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
