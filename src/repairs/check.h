@@ -194,8 +194,9 @@ struct PlanLines {
 
 struct CheckReport {
     CheckPart<ImageFigures> image;
-    std::optional<CheckPart<BackupFigures>> backup;  // when a backup is given
-    std::optional<CheckPart<TableFigures>> table;    // when a table is given
+    // When a backup or a table is given, and the IMAGE looks like an IMAGE file.
+    std::optional<CheckPart<BackupFigures>> backup;
+    std::optional<CheckPart<TableFigures>> table;
     CheckPart<StructFigures> outline;
     std::optional<MostChange> mostChange;  // none when no repair would change a line
     std::optional<BackupBeside> backupBeside;  // when no backup is given and one beside gives back UNOs
