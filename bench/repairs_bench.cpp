@@ -7,6 +7,11 @@
 //
 // Usage: bench_repairs_bench fast|reference|cli|stream|read backup|struct|table FOLDER
 // Prints: repair run seconds peak-KiB
+//
+// Or times any program as a child process, its output sent away (run.sh
+// runs every edition's program so, the Windows ones under Wine):
+//   bench_repairs_bench exec PROGRAM [ARGS...]
+// Prints: seconds peak-KiB (exit status 1 when the program failed)
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -68,7 +73,7 @@ void Reference(const std::string& repair, const Inputs& in)
 void Stream(const std::string& repair, const Inputs& in)
 {
     LineFile output, input, second;
-    output.Bind(repair == "struct" ? StructOutputName(in.image) : in.image + ".new");
+    output.Bind(repair == "struct" ? StructOutputName(in.image) : ImageOutputName(in.image));
     input.Bind(in.image);
     input.OpenRead();
     output.Create();
@@ -115,6 +120,26 @@ void PlainRead(const std::string& repair, const Inputs& in)
     if (bytes == 0) std::cerr << "empty inputs\n";
 }
 
+// Runs a program with its standard output sent away; its peak memory comes
+// from wait4. False when it failed.
+bool RunChild(std::vector<std::string> args, long& peak)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    peak = usage.ru_maxrss;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 #ifdef TARVEL_CLI_PATH
 // Runs the command-line program and takes its peak memory from wait4.
 long Cli(const std::string& repair, const Inputs& in)
@@ -124,20 +149,9 @@ long Cli(const std::string& repair, const Inputs& in)
     if (repair == "struct") args.insert(args.end(), {"rebuild-struct", "--image", in.image, "--old-struct", in.oldStruct});
     if (repair == "table")
         args.insert(args.end(), {"restore-table", "--image", in.image, "--table", in.table, "--attribute", kAttribute});
-    const pid_t child = fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (!freopen("/dev/null", "w", stdout)) _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::cerr << "the command-line program failed\n";
-    return usage.ru_maxrss;
+    long peak = 0;
+    if (!RunChild(args, peak)) std::cerr << "the command-line program failed\n";
+    return peak;
 }
 #endif
 
@@ -145,6 +159,14 @@ long Cli(const std::string& repair, const Inputs& in)
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "exec") {
+        const auto start = std::chrono::steady_clock::now();
+        long peak = 0;
+        const bool ran = RunChild(std::vector<std::string>(argv + 2, argv + argc), peak);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%.3f %ld\n", seconds, peak);
+        return ran ? 0 : 1;
+    }
     if (argc != 4) {
         std::cerr << "usage: " << argv[0] << " fast|reference|cli|stream|read backup|struct|table FOLDER\n";
         return 2;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/inout_codes.h"
+
 namespace tarvel {
 
 class Exception : public std::exception {
@@ -65,7 +67,7 @@ std::string InOutErrorMessage(int code);
 //
 // What is no regular file (a folder, a FIFO, a socket, a device) is refused
 // before a byte of it is read, in the words the attribute table uses too.
-constexpr int kNotAFileCode = 5;
+constexpr int kNotAFileCode = kAccessDenied;
 inline constexpr const char* kNotAFileMessage = "Cannot open the file: it is a folder, a pipe or a device.";
 // A line longer than any line of a data file: the file is none (a dump, a
 // disk image). Refused at that line instead of holding it all in memory.

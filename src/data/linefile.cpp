@@ -16,10 +16,6 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kCtrlZ = '\x1a';
-constexpr int kNeverBound = 102;
-constexpr int kNotOpen = 103;
-constexpr int kNotOpenForReading = 104;
-constexpr int kOpenForReading = 105;
 
 bool standardHandlesAvailable = true;
 

@@ -10,10 +10,6 @@
 
 namespace tarvel::linefile {
 
-constexpr int kInvalidName = 3;
-constexpr int kAccessDenied = 5;
-constexpr int kSharingViolation = 32;
-
 [[noreturn]] inline void FailWith(int failure) { throw EInOutError(sys::InOutCode(failure)); }
 
 // True while a result of this name, with nothing behind the name yet, is

@@ -31,6 +31,7 @@ Calls* ReplaceSystemCalls(Calls* calls)
 #include <unistd.h>
 
 #include "data/bytestrings.h"
+#include "data/inout_codes.h"
 
 namespace tarvel::sys {
 
@@ -293,19 +294,19 @@ Handle StandardOutput() { return STDOUT_FILENO; }
 int InOutCode(int errnoValue)
 {
     switch (errnoValue) {
-    case ENOENT: return 2;
+    case ENOENT: return kFileNotFound;
     case ENOTDIR:
-    case ENAMETOOLONG: return 3;
+    case ENAMETOOLONG: return kInvalidName;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE: return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return 5;
-    case EBADF: return 6;
-    case ETXTBSY: return 32;  // the file is a running program: in use
+    case EISDIR: return kAccessDenied;
+    case EBADF: return kInvalidHandle;
+    case ETXTBSY: return kSharingViolation;  // the file is a running program: in use
     case ENOSPC:
-    case EDQUOT: return 112;
+    case EDQUOT: return kNoSpaceOnDisk;
     default: return kOtherErrnoBase + errnoValue;
     }
 }
@@ -314,10 +315,10 @@ int OpenFailureCode(int errnoValue, std::string_view name)
 {
     if (errnoValue != ENOENT) return InOutCode(errnoValue);
     const std::string folder = ExtractFilePath(name, PathRule::Posix);
-    if (folder.empty()) return 2;  // in the current folder, which exists
+    if (folder.empty()) return kFileNotFound;  // in the current folder, which exists
     FileInfo info;
     const bool folderExists = SystemCalls().Stat(folder.c_str(), info) == 0 && info.kind == FileKind::Folder;
-    return folderExists ? 2 : 3;
+    return folderExists ? kFileNotFound : kInvalidName;
 }
 
 bool IsLockConflict(int errnoValue) { return errnoValue == EAGAIN || errnoValue == EACCES; }

@@ -5,10 +5,10 @@
 #include <exception>
 #include <new>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "data/byte_string_hash.h"
 #include "data/bytestrings.h"
 #include "data/errors.h"
 #include "data/linefile.h"
@@ -262,6 +262,63 @@ int64_t LeadingTabs(std::string_view line)
     return static_cast<int64_t>(end == std::string_view::npos ? line.size() : end);
 }
 
+// Lines out of step between two files, by a 64-bit print of their bytes: a
+// balance for each print, in one flat table that keeps no line. Two lines
+// that differ share a print with a chance of one in 2^64.
+class LineBalances {
+public:
+    LineBalances() : slots_(16) {}
+
+    void Add(std::string_view line, int64_t change)
+    {
+        const uint64_t print = std::max<uint64_t>(HashBytes(line), 1);  // 0 marks a free slot
+        const size_t mask = slots_.size() - 1;
+        size_t slot = static_cast<size_t>(print) & mask;
+        while (slots_[slot].print != 0 && slots_[slot].print != print) slot = (slot + 1) & mask;
+        if (slots_[slot].print == 0) {
+            slots_[slot].print = print;
+            ++used_;
+        }
+        slots_[slot].balance += change;
+        if (2 * used_ > slots_.size()) Grow();
+    }
+
+    template <class Take>
+    void ForEachBalance(Take take) const
+    {
+        for (const Slot& slot : slots_)
+            if (slot.print != 0) take(slot.balance);
+    }
+
+    void Clear()
+    {
+        slots_.assign(16, Slot{});
+        used_ = 0;
+    }
+
+private:
+    struct Slot {
+        uint64_t print = 0;
+        int64_t balance = 0;
+    };
+
+    void Grow()
+    {
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const Slot& held : old) {
+            if (held.print == 0) continue;
+            size_t slot = static_cast<size_t>(held.print) & mask;
+            while (slots_[slot].print != 0) slot = (slot + 1) & mask;
+            slots_[slot] = held;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
 // Follows the lines of a rebuilt outline: their number and depth, and, with
 // a STRUCT file, where they part from its lines. An error in reading the
 // file is kept, not raised, so that the rebuild itself still completes.
@@ -308,11 +365,11 @@ public:
         // a line whose level changes counts once, as the larger side tells.
         int64_t onlyRebuilt = 0;
         int64_t onlyInFile = 0;
-        for (const auto& [line, balance] : unmatched_) (balance > 0 ? onlyInFile : onlyRebuilt) += std::abs(balance);
+        unmatched_.ForEachBalance([&](int64_t balance) { (balance > 0 ? onlyInFile : onlyRebuilt) += std::abs(balance); });
         difference_.changedLines = std::max(onlyRebuilt, onlyInFile);
         // The same lines in another order still differ.
         if (!difference_.Equal()) difference_.changedLines = std::max<int64_t>(difference_.changedLines, 1);
-        unmatched_.clear();
+        unmatched_.Clear();
     }
 
     const OutlineFigures& Figures() const { return figures_; }
@@ -341,8 +398,8 @@ private:
 
     void Differ(std::optional<std::string_view> rebuilt, std::optional<std::string_view> inFile)
     {
-        if (rebuilt) --unmatched_[std::string(*rebuilt)];
-        if (inFile) ++unmatched_[std::string(*inFile)];
+        if (rebuilt) unmatched_.Add(*rebuilt, -1);
+        if (inFile) unmatched_.Add(*inFile, +1);
         if (!difference_.Equal()) return;
         // Where the outline has ended, the place is the one after its last line.
         difference_.firstLine = rebuilt ? figures_.lines : figures_.lines + 1;
@@ -356,7 +413,7 @@ private:
     OutlineFigures figures_;
     OutlineDifference difference_;
     // Lines out of step: +1 for each of the file's, -1 for each of the rebuilt outline's.
-    std::unordered_map<std::string, int64_t> unmatched_;
+    LineBalances unmatched_;
     std::exception_ptr error_;
 };
 
@@ -494,7 +551,7 @@ std::vector<std::string> BackupsBeside(const std::string& imageName)
     } catch (const Exception&) {
     }
     const std::string folder = ExtractFilePath(imageName);
-    const std::string result = RestoreBackupOutputName(imageName);
+    const std::string result = ImageOutputName(imageName);
     std::vector<std::pair<bool, std::string>> found;  // not shown by the filter, name
     for (FileBeside& file : FilesBeside(imageName)) {
         if (file.lowerName.rfind("image.", 0) != 0 || IsTemporaryResultName(file.name)) continue;
@@ -593,14 +650,18 @@ CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine, co
     report.image = RunPart<ImageFigures>(
         [&] { return CountImage(request.image, afterLine, !request.backup, imageLines); });
     report.lines.lostUno = std::move(imageLines.lostUno);
-    if (request.backup) {
+    // A file that does not look like an IMAGE file gets no pass of an IMAGE
+    // repair: the plan says what it is and has no step.
+    const bool imageRead = !report.image.Failed();
+    const bool notImage = imageRead && !report.image.figures->LooksLikeImage();
+    if (request.backup && !notImage) {
         passStarted(CheckPass::Backup);
         report.backup = RunPart<BackupFigures>(
             [&] { return CountBackup(request.image, *request.backup, afterLine, report.lines.backup); });
-    } else if (!report.image.Failed() && report.image.figures->LooksLikeImage()) {
+    } else if (!request.backup && imageRead && !notImage) {
         report.backupBeside = BestBackupBeside(request.image, imageLines.itemTexts, afterLine, passStarted);
     }
-    if (request.table) {
+    if (request.table && !notImage) {
         passStarted(CheckPass::Table);
         report.table = RunPart<TableFigures>(
             [&] { return CountTable(request.image, *request.table, request.attribute, afterLine, report.lines.table); });

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "data/bytestrings.h"
 #include "data/errors.h"
@@ -16,8 +18,6 @@
 namespace tarvel {
 
 namespace {
-
-constexpr int kSharingViolation = 32;
 
 // True when both names denote the same file (another spelling of a path or a
 // link is caught too).
@@ -37,6 +37,32 @@ void RefuseOldFileAsOutput(const std::string& oldStructName, const std::string& 
                           "The old STRUCT file is the output file itself: " + oldStructName);
 }
 
+// The IMAGE lines read ahead, up to about this many bytes of their pieces at
+// a time, so that the old outline answers all their names at once.
+constexpr size_t kBlockBytes = size_t{128} << 20;
+
+// The pieces of the lines read ahead: for a line with two ";", its trimmed
+// type text and its name, within bytes; nothing for any other line.
+struct LinesAhead {
+    struct Line {
+        bool cut = false;
+        size_t typeLength = 0;
+        size_t start = 0;  // type text, then name
+        size_t nameLength = 0;
+    };
+    std::string bytes;
+    std::vector<Line> lines;
+    std::vector<std::string_view> names;  // of the cut lines, in order
+    bool atEnd = false;
+    std::exception_ptr failure;  // what ended the reading, raised after the lines read before it
+
+    std::string_view TypeText(const Line& line) const { return std::string_view(bytes).substr(line.start, line.typeLength); }
+    std::string_view Name(const Line& line) const
+    {
+        return std::string_view(bytes).substr(line.start + line.typeLength, line.nameLength);
+    }
+};
+
 int64_t BaseLevel(int32_t recordType)
 {
     switch (recordType) {
@@ -47,23 +73,54 @@ int64_t BaseLevel(int32_t recordType)
     }
 }
 
+// Reads the next block of lines, as the run reads them one by one: the end
+// test after each line. A failure of a read or of the end test ends the
+// block and the reading; it is kept for after the lines before it.
+void ReadAhead(LineFile& input, LinesAhead& ahead)
+{
+    ahead.bytes.clear();
+    ahead.lines.clear();
+    ahead.names.clear();
+    std::string line;
+    try {
+        for (;;) {
+            input.ReadLine(line);
+            LinesAhead::Line& piece = ahead.lines.emplace_back();
+            // A line with fewer than two ";" leaves the run alone.
+            if (const auto pieces = image_line::CutForOutline(line)) {
+                piece.cut = true;
+                piece.start = ahead.bytes.size();
+                piece.typeLength = pieces->typeText.size();
+                piece.nameLength = pieces->name.size();
+                ahead.bytes.append(pieces->typeText).append(pieces->name);
+            }
+            if (input.Eof()) {
+                ahead.atEnd = true;
+                break;
+            }
+            if (ahead.bytes.size() >= kBlockBytes) break;
+        }
+    } catch (const Exception&) {
+        ahead.failure = std::current_exception();
+        ahead.atEnd = true;
+    }
+    for (const LinesAhead::Line& piece : ahead.lines)
+        if (piece.cut) ahead.names.push_back(ahead.Name(piece));
+}
+
 }  // namespace
 
-std::string StructOutputName(const std::string& imageName)
-{
-    return ExtractFilePath(imageName) + std::string(kStructOutputFileName);
-}
-
-void RebuildStruct(const std::string& imageName, const std::string& oldStructName,
-                   const LineHook& afterLine)
+RunCounts RebuildStruct(const std::string& imageName, const std::string& oldStructName,
+                        const LineHook& afterLine)
 {
     FileOutput output;
-    RebuildStructTo(imageName, oldStructName, output, afterLine);
+    return RebuildStructTo(imageName, oldStructName, output, afterLine);
 }
 
-void RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
-                     RepairOutput& output, const LineHook& afterLine)
+RunCounts RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
+                          RepairOutput& output, const LineHook& afterLine)
 {
+    RunCounts counts;
     const std::string outputName = StructOutputName(imageName);
     const bool oldFileInUse = !Trim(oldStructName).empty();
     if (oldFileInUse) RefuseOldFileAsOutput(oldStructName, outputName);
@@ -86,43 +143,67 @@ void RebuildStructTo(const std::string& imageName, const std::string& oldStructN
     int64_t previousLevel = -1;
     int64_t offset = 0;
     int32_t previousType = -1;
-    std::string line;
     std::string outputLine;
-    // The end test follows each line, so the first line is always read.
-    do {
-        input.ReadLine(line);
-        // A line with fewer than two ";" leaves the run alone.
-        if (const auto pieces = image_line::CutForOutline(line)) {
-            const std::string_view name = pieces->name;
-            const int32_t recordType = StrToInt(pieces->typeText);
-            const int64_t baseLevel = BaseLevel(recordType);
-            // Records of type 1 in a row nest one level deeper each.
-            if (recordType == 1 && previousType == 1) ++offset;
-            previousType = recordType;
-            int64_t level = baseLevel + offset;
-            if (oldFileInUse) {
-                StructIndex& oldIndex = oldLines.Get();
-                if (const auto found = oldIndex.FirstLineContaining(name))
-                    level = oldIndex.LeadingTabs(*found);
-                else
-                    oldLines.NothingFound();  // an empty name is never found
+    // One line; oldLevel() gives its name's level in the old outline, when it has one.
+    const auto writeLine = [&](std::string_view typeText, std::string_view name, const auto& oldLevel) {
+        const int32_t recordType = StrToInt(typeText);
+        const int64_t baseLevel = BaseLevel(recordType);
+        // Records of type 1 in a row nest one level deeper each.
+        if (recordType == 1 && previousType == 1) ++offset;
+        previousType = recordType;
+        int64_t level = baseLevel + offset;
+        if (const std::optional<int64_t> old = oldLevel()) level = *old;
+        // A level rises by at most one from line to line; it may fall any amount.
+        if (level > previousLevel + 1) level = previousLevel + 1;
+        previousLevel = level;
+        offset = level - baseLevel;
+        outputLine.assign(static_cast<size_t>(std::max<int64_t>(level, 0)), '\t');
+        outputLine += name;
+        output.WriteLine(outputLine);
+        ++counts.itemLines;
+        ++counts.changedLines;
+    };
+
+    if (!oldFileInUse) {
+        std::string line;
+        // The end test follows each line, so the first line is always read.
+        do {
+            input.ReadLine(line);
+            // A line with fewer than two ";" leaves the run alone.
+            if (const auto pieces = image_line::CutForOutline(line))
+                writeLine(pieces->typeText, pieces->name, [] { return std::optional<int64_t>(); });
+            if (afterLine) afterLine();
+        } while (!input.Eof());
+    } else {
+        // The lines are read ahead a block at a time; their names are looked
+        // up in the old outline together, then the lines are written in order.
+        LinesAhead ahead;
+        std::vector<std::optional<size_t>> found;
+        while (!ahead.atEnd) {
+            ReadAhead(input, ahead);
+            found.assign(ahead.names.size(), std::nullopt);
+            if (!ahead.names.empty()) oldLines.Get().FirstLinesContaining(ahead.names, found);
+            size_t next = 0;
+            for (const LinesAhead::Line& piece : ahead.lines) {
+                if (piece.cut) {
+                    const std::optional<size_t> oldLine = found[next++];
+                    writeLine(ahead.TypeText(piece), ahead.Name(piece), [&] {
+                        if (!oldLine) oldLines.NothingFound();  // an empty name is never found
+                        return oldLine ? std::optional<int64_t>(oldLines.Get().LeadingTabs(*oldLine)) : std::nullopt;
+                    });
+                }
+                if (afterLine) afterLine();
             }
-            // A level rises by at most one from line to line; it may fall any amount.
-            if (level > previousLevel + 1) level = previousLevel + 1;
-            previousLevel = level;
-            offset = level - baseLevel;
-            outputLine.assign(static_cast<size_t>(std::max<int64_t>(level, 0)), '\t');
-            outputLine += name;
-            output.WriteLine(outputLine);
+            if (ahead.failure) std::rethrow_exception(ahead.failure);
         }
-        if (afterLine) afterLine();
-    } while (!input.Eof());
+    }
 
     // Every input is closed before the result takes its name: a close that
     // fails then fails the run with the earlier result still in place.
     input.Close();
     if (oldFileInUse) oldFile.Close();
     output.Close();
+    return counts;
 }
 
 }  // namespace tarvel

@@ -8,20 +8,17 @@
 #include <string_view>
 
 #include "repairs/line_hook.h"
+#include "repairs/output_names.h"
+#include "repairs/run_counts.h"
 
 namespace tarvel {
 
-inline constexpr std::string_view kStructOutputFileName = "struct.new";
-
-// kStructOutputFileName in the IMAGE file's folder.
-std::string StructOutputName(const std::string& imageName);
-
 class RepairOutput;
 
-void RebuildStruct(const std::string& imageName, const std::string& oldStructName,
-                   const LineHook& afterLine);
+RunCounts RebuildStruct(const std::string& imageName, const std::string& oldStructName,
+                        const LineHook& afterLine);
 // The same with the result's lines going to output.
-void RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
-                     RepairOutput& output, const LineHook& afterLine);
+RunCounts RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
+                          RepairOutput& output, const LineHook& afterLine);
 
 }  // namespace tarvel

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "data/linefile.h"
-#include "data/name_end.h"
 #include "repairs/backup_index.h"
 #include "repairs/image_line.h"
 #include "repairs/repair_output.h"
@@ -17,21 +16,20 @@ constexpr std::string_view kReplacedMark = " ***";
 
 }  // namespace
 
-std::string RestoreBackupOutputName(const std::string& imageName) { return WithoutDroppedEnd(imageName) + ".new"; }
-
 // Each line is replaced by the first backup line that starts with its key and
 // in which its tail first occurs beyond position 10. The backup is read once,
 // at the first line that needs it, into an index that answers that question.
-void RestoreFromBackup(const std::string& imageName, const std::string& backupName,
-                       const LineHook& afterLine)
+RunCounts RestoreFromBackup(const std::string& imageName, const std::string& backupName,
+                            const LineHook& afterLine)
 {
     FileOutput output;
-    RestoreFromBackupTo(imageName, backupName, output, afterLine);
+    return RestoreFromBackupTo(imageName, backupName, output, afterLine);
 }
 
-void RestoreFromBackupTo(const std::string& imageName, const std::string& backupName,
-                         RepairOutput& output, const LineHook& afterLine)
+RunCounts RestoreFromBackupTo(const std::string& imageName, const std::string& backupName,
+                              RepairOutput& output, const LineHook& afterLine)
 {
+    RunCounts counts;
     LineFile input;
     LineFile backup;
     input.Bind(imageName);
@@ -39,7 +37,7 @@ void RestoreFromBackupTo(const std::string& imageName, const std::string& backup
 
     backup.OpenRead();
     input.OpenRead();
-    output.Create(RestoreBackupOutputName(imageName));
+    output.Create(ImageOutputName(imageName));
     output.RefuseAmongInputs({&input, &backup});
 
     SecondInputIndex<BackupIndex> backupLines(backup);
@@ -51,8 +49,10 @@ void RestoreFromBackupTo(const std::string& imageName, const std::string& backup
         // A line that does not cut (fewer than two ";") is left out; the UNO
         // field between key and tail takes no part in the match.
         if (const auto pieces = image_line::CutForBackup(line)) {
+            ++counts.itemLines;
             BackupIndex& index = backupLines.Get();
             if (const auto match = index.FirstMatch(pieces->key, pieces->tail)) {
+                ++counts.changedLines;
                 replaced.assign(index.Line(*match)).append(kReplacedMark);
                 output.WriteLine(replaced);
             } else {
@@ -67,6 +67,7 @@ void RestoreFromBackupTo(const std::string& imageName, const std::string& backup
     backup.Close();
     input.Close();
     output.Close();
+    return counts;
 }
 
 }  // namespace tarvel

@@ -2,22 +2,22 @@
 // Restore from a backup IMAGE: every line of the current IMAGE file whose
 // record type and text from its second ";" on match a backup line is replaced
 // by the first such backup line and marked " ***"; lines with fewer than two
-// ";" are left out. Writes imageName + ".new".
+// ";" are left out. Writes ImageOutputName(imageName).
 
 #include <string>
 
 #include "repairs/line_hook.h"
+#include "repairs/output_names.h"
+#include "repairs/run_counts.h"
 
 namespace tarvel {
 
-std::string RestoreBackupOutputName(const std::string& imageName);
-
 class RepairOutput;
 
-void RestoreFromBackup(const std::string& imageName, const std::string& backupName,
-                       const LineHook& afterLine);
+RunCounts RestoreFromBackup(const std::string& imageName, const std::string& backupName,
+                            const LineHook& afterLine);
 // The same with the result's lines going to output.
-void RestoreFromBackupTo(const std::string& imageName, const std::string& backupName,
-                         RepairOutput& output, const LineHook& afterLine);
+RunCounts RestoreFromBackupTo(const std::string& imageName, const std::string& backupName,
+                              RepairOutput& output, const LineHook& afterLine);
 
 }  // namespace tarvel

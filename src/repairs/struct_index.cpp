@@ -1,6 +1,7 @@
 #include "repairs/struct_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -38,6 +39,17 @@ size_t UpToSizeMax(uint64_t bytes)
 }
 // The text is cut into blocks of 2^kBlockBits bytes to find a position's line.
 constexpr int kBlockBits = 7;
+
+// Bytes the scan may compare at the places of the names' last pieces, for
+// every byte of the text, and beyond that in all: names that share their
+// last piece with many others the text lacks are then answered one by one.
+constexpr uint64_t kScanCompareFactor = 8;
+constexpr uint64_t kScanCompareBase = uint64_t{1} << 20;
+constexpr uint32_t kNoName = 0xFFFFFFFFu;
+constexpr uint64_t kPieceMultiplier = 0x9E3779B97F4A7C15ull;
+
+// Bits that a table of at least twice count slots takes (at least 4).
+int SlotBits(size_t count) { return std::max(4, static_cast<int>(std::bit_width(std::max<size_t>(count, 1) * 2 - 1))); }
 }  // namespace
 
 StructIndex::StructIndex(size_t sizeHint, size_t longPiecesFrom) : longPiecesFrom_(longPiecesFrom)
@@ -176,6 +188,139 @@ std::optional<size_t> StructIndex::FirstLineOfLongName(std::string_view name)
     if (tried > kTryBudget) tryPoolLeft_ -= std::min<uint64_t>(tryPoolLeft_, tried - kTryBudget);
     if (tried > kTryBudget || name.size() < kLongPiece) known.emplace(name, result);
     return result;
+}
+
+namespace {
+
+template <size_t Width>
+uint64_t PieceOf(const char* bytes)
+{
+    if constexpr (Width == 8) {
+        uint64_t piece;
+        std::memcpy(&piece, bytes, 8);
+        return piece;
+    } else {
+        uint32_t piece;
+        std::memcpy(&piece, bytes, 4);
+        return piece;
+    }
+}
+
+// The first place of each of the names `which` (each at least Width bytes,
+// no line end in it) in the text, by one scan: each name waits in the list
+// of its last Width bytes; the text is read forward once, and where a piece
+// of it is one of those, the names of its list are compared with the text
+// that ends there. The first place that holds a name is so met first, and
+// the name leaves its list there. Sets answered, and the place (npos: none),
+// of each name decided; once the comparisons pass budget bytes, the scan
+// stops and leaves the names still waiting undecided.
+template <size_t Width>
+void ScanText(std::string_view text, std::span<const std::string_view> names, std::span<const uint32_t> which,
+              uint64_t budget, std::vector<size_t>& place, std::vector<bool>& answered)
+{
+    if (which.empty()) return;
+    const int bits = SlotBits(which.size());
+    const size_t mask = (size_t{1} << bits) - 1;
+    // A slot: a piece and the head of its list (kNoName also once its names are found).
+    struct Slot {
+        uint64_t piece = 0;
+        uint32_t head = kNoName;
+        bool used = false;
+    };
+    std::vector<Slot> slots(mask + 1);
+    // A name waiting: where it lies and the next name of its list.
+    struct Waiting {
+        const char* bytes;
+        uint32_t size;
+        uint32_t next;
+    };
+    std::vector<Waiting> waits(which.size());  // by the place in which
+    // A bit for each piece's hash, eight for each name: most places of the
+    // text are passed over on one bit, mostly in the caches.
+    const int filterBits = std::min(30, bits + 2);
+    std::vector<uint64_t> filter(std::max<size_t>(1, (size_t{1} << filterBits) / 64), 0);
+    const auto slotOf = [&](uint64_t piece, uint64_t hash) {
+        size_t slot = static_cast<size_t>(hash >> (64 - bits));
+        while (slots[slot].used && slots[slot].piece != piece) slot = (slot + 1) & mask;
+        return slot;
+    };
+    // A name equal to one near the head of its list takes that one's answer.
+    std::vector<std::pair<uint32_t, uint32_t>> sameAs;
+    for (size_t k = which.size(); k-- > 0;) {
+        const uint32_t n = which[k];
+        const uint64_t piece = PieceOf<Width>(names[n].data() + names[n].size() - Width);
+        const uint64_t hash = piece * kPieceMultiplier;
+        const size_t slot = slotOf(piece, hash);
+        uint32_t other = slots[slot].head;
+        for (int look = 0; look < 4 && other != kNoName && names[which[other]] != names[n]; ++look)
+            other = waits[other].next;
+        if (other != kNoName && names[which[other]] == names[n]) {
+            sameAs.emplace_back(n, which[other]);
+            continue;
+        }
+        slots[slot].piece = piece;
+        slots[slot].used = true;
+        waits[k] = Waiting{names[n].data(), static_cast<uint32_t>(names[n].size()), slots[slot].head};
+        slots[slot].head = static_cast<uint32_t>(k);
+        const uint64_t bit = hash >> (64 - filterBits);
+        filter[bit / 64] |= uint64_t{1} << (bit % 64);
+    }
+    size_t waiting = which.size() - sameAs.size();
+    uint64_t compared = 0;
+    const char* bytes = text.data();
+    for (size_t end = Width; end <= text.size() && waiting > 0 && compared <= budget; ++end) {
+        const uint64_t piece = PieceOf<Width>(bytes + end - Width);
+        const uint64_t hash = piece * kPieceMultiplier;
+        const uint64_t bit = hash >> (64 - filterBits);
+        if (!((filter[bit / 64] >> (bit % 64)) & 1)) continue;
+        const size_t slot = slotOf(piece, hash);
+        for (uint32_t* link = &slots[slot].head; *link != kNoName;) {
+            const Waiting& name = waits[*link];
+            if (name.size <= end) {
+                compared += name.size;
+                if (std::memcmp(bytes + end - name.size, name.bytes, name.size - Width) == 0) {
+                    place[which[*link]] = end - name.size;
+                    answered[which[*link]] = true;
+                    --waiting;
+                    *link = name.next;
+                    continue;
+                }
+            }
+            link = &waits[*link].next;
+        }
+    }
+    // The text read to its end: the names still waiting are absent from it.
+    if (compared <= budget)
+        for (const uint32_t n : which) answered[n] = true;
+    for (const auto& [n, other] : sameAs) {
+        answered[n] = answered[other];
+        place[n] = place[other];
+    }
+}
+
+}  // namespace
+
+void StructIndex::FirstLinesContaining(std::span<const std::string_view> names, std::span<std::optional<size_t>> lines)
+{
+    const bool scannable = built_ && !text_.empty() && text_.size() <= kMaxIndexedText;
+    // The names each width of piece scans for.
+    std::vector<uint32_t> byLongPiece;
+    std::vector<uint32_t> byShortPiece;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string_view name = names[i];
+        if (!scannable || name.size() < kShortPiece || name.find(kLineEnd) != std::string_view::npos) continue;
+        (name.size() >= kLongPiece ? byLongPiece : byShortPiece).push_back(static_cast<uint32_t>(i));
+    }
+    std::vector<size_t> place(names.size(), std::string_view::npos);
+    std::vector<bool> answered(names.size(), false);
+    const uint64_t budget = ScanBudget(text_.size(), kScanCompareFactor) + kScanCompareBase;
+    ScanText<kLongPiece>(text_, names, byLongPiece, budget, place, answered);
+    ScanText<kShortPiece>(text_, names, byShortPiece, budget, place, answered);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!answered[i]) lines[i] = FirstLineContaining(names[i]);
+        else if (place[i] == std::string_view::npos) lines[i] = std::nullopt;
+        else lines[i] = LineOfPosition(place[i]);
+    }
 }
 
 size_t StructIndex::LineOfPosition(size_t position) const

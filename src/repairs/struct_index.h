@@ -15,10 +15,17 @@
 // lies in many places that do not hold the name (beyond a budget of its own
 // and a pool shared by all names) is answered by a suffix array of the text
 // with a range minimum over the suffix positions, built on first need.
+//
+// Many names at once (FirstLinesContaining): those of 4 bytes or more are
+// answered by a scan of the text against the last 8 bytes of each (4 for a
+// name shorter than 8), which walks the text forward instead of visiting
+// lists at random; the others, and all that a scan leaves when it costs too
+// much, one by one.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,6 +58,8 @@ public:
     // for an empty name or when no line contains it. May build the suffix
     // array on the first name that needs it.
     std::optional<size_t> FirstLineContaining(std::string_view name);
+    // The same for each of names, into lines (of the same size).
+    void FirstLinesContaining(std::span<const std::string_view> names, std::span<std::optional<size_t>> lines);
     // The number of tab characters at the start of a line.
     int64_t LeadingTabs(size_t line) const;
 

@@ -139,7 +139,7 @@ private:
                  << ", marks " << Lines(first.linesMarked) << " \"" << Marker(first.repair) << "\"\n";
             if (plan.thenAlso)
                 out_ << "       then " << Named(plan.thenAlso->repair) << " on its result would give back "
-                     << plan.thenAlso->unosGivenBack << " more\n";
+                     << plan.thenAlso->unosGivenBack << (plan.thenAlso->unosGivenBack == 1 ? " more UNO\n" : " more UNOs\n");
         }
         if (plan.rebuildStruct) {
             out_ << "    " << ++step << ". " << Named(Repair::RebuildStruct);
@@ -218,7 +218,7 @@ std::vector<RunFile> FilesOf(const CheckRequest& request, const CheckReport& rep
     if (request.oldStruct) files.push_back({FilePart::OldStruct, *request.oldStruct});
     else if (report.outline.figures && !report.outline.figures->structFile.empty())
         files.push_back({FilePart::OldStruct, report.outline.figures->structFile});
-    files.push_back({FilePart::Result, RestoreBackupOutputName(request.image)});
+    files.push_back({FilePart::Result, ImageOutputName(request.image)});
     files.push_back({FilePart::Result, StructOutputName(request.image)});
     return files;
 }

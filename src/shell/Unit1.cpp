@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "formdesign.h"
+#include "repairs/image_line.h"
 #include "report/shown_texts.h"
 #include "tarvel_version.h"
 #include "textcodes.h"
@@ -14,6 +15,13 @@ using namespace design;
 namespace {
 
 const char* const kStart = "Пуск!";
+
+// The name of a repair's result as the window shows it: the engine's name
+// for the system's bytes of the IMAGE field's name.
+std::string ShownOutputName(std::string (*outputName)(const std::string&), const TFilenameEdit* imageField)
+{
+    return FromFileNameBytes(outputName(FileNameBytes(imageField->FileName())));
+}
 
 bool OpenOtherTable(TTable& table, const std::string& tableName)
 {
@@ -101,13 +109,39 @@ void TForm1::SetTabOrder()
 
 void TForm1::TextSeek(LineFile& file, int32_t position) { tarvel::TextSeek(file, position); }
 
+namespace {
+
+// The completion message, with the line that says so under it when the run
+// found nothing to do.
+std::string Completed(const std::string& outputName, const std::optional<RunCounts>& counts)
+{
+    return counts ? CompletionMessage(outputName, *counts) : CompletionMessage(outputName);
+}
+
+}  // namespace
+
+int TForm1::RestoreFromTableCounted(TTable& table, const std::string& imageName, const std::string& attributeName,
+                                    const TableRunHooks& hooks)
+{
+    RunCounts counts;
+    TableRunHooks counting = hooks;
+    counting.lineWritten = [&counts, &hooks](const std::string& line) {
+        if (image_line::UnoField(line)) ++counts.itemLines;
+        if (hooks.lineWritten) hooks.lineWritten(line);
+    };
+    counts.changedLines = RestoreFromTable(table, imageName, attributeName, counting);
+    restoreTableCounts_ = counts;
+    return static_cast<int>(counts.changedLines);
+}
+
 void TForm1::BitBtn1Click(TObject*)
 {
     BitBtn1->SetEnabled(false);
     Application->ProcessMessages();
+    restoreBackupCounts_.reset();
     RunRestoreFromBackup(FileNameBytes(FilenameEdit2->FileName()), FileNameBytes(FilenameEdit1->FileName()),
                          [] { Application->ProcessMessages(); });
-    ShowMessage(CompletionMessage(FilenameEdit2->FileName() + ".new"));
+    ShowMessage(Completed(ShownOutputName(ImageOutputName, FilenameEdit2), restoreBackupCounts_));
     BitBtn1->SetEnabled(true);
 }
 
@@ -115,10 +149,11 @@ void TForm1::BitBtn2Click(TObject*)
 {
     BitBtn2->SetEnabled(false);
     Application->ProcessMessages();
+    rebuildStructCounts_.reset();
     RunRebuildStruct(FileNameBytes(FilenameEdit3->FileName()), FileNameBytes(FilenameEdit4->FileName()),
                      [] { Application->ProcessMessages(); });
     // the directory part of the name read again, then "struct.new  Created!"
-    ShowMessage(CompletionMessage(FromFileNameBytes(StructOutputName(FileNameBytes(FilenameEdit3->FileName())))));
+    ShowMessage(Completed(ShownOutputName(StructOutputName, FilenameEdit3), rebuildStructCounts_));
     BitBtn2->SetEnabled(true);
 }
 
@@ -143,10 +178,11 @@ void TForm1::BitBtn4Click(TObject*)
         Label16->SetCaption(DecodeWindows1251(line));
         Application->ProcessMessages();
     };
+    restoreTableCounts_.reset();
     RunRestoreFromTable(*OtherTable, FileNameBytes(FilenameEdit5->FileName()),
                         ChosenAttributeName(EncodeWindows1251(ComboBox1->Text())), hooks);
 
-    ShowMessage(CompletionMessage(FilenameEdit5->FileName() + ".new"));
+    ShowMessage(Completed(ShownOutputName(ImageOutputName, FilenameEdit5), restoreTableCounts_));
     BitBtn4->SetEnabled(true);
     Label16->Hide();
     Label17->Hide();

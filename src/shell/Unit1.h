@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/linefile.h"
@@ -62,18 +63,36 @@ public:
     void BitBtn4Click(TObject* Sender);
 
     // The engines behind the Start buttons. Tests put their own here to drive
-    // runs, nested ones included, without real repairs.
+    // runs, nested ones included, without real repairs. The real ones also
+    // keep what their run did, for the completion message.
     std::function<void(const std::string& imageName, const std::string& backupName, const LineHook& afterLine)>
-        RunRestoreFromBackup = RestoreFromBackup;
+        RunRestoreFromBackup = [this](const std::string& imageName, const std::string& backupName,
+                                      const LineHook& afterLine) {
+            restoreBackupCounts_ = RestoreFromBackup(imageName, backupName, afterLine);
+        };
     std::function<void(const std::string& imageName, const std::string& oldStructName, const LineHook& afterLine)>
-        RunRebuildStruct = RebuildStruct;
+        RunRebuildStruct = [this](const std::string& imageName, const std::string& oldStructName,
+                                  const LineHook& afterLine) {
+            rebuildStructCounts_ = RebuildStruct(imageName, oldStructName, afterLine);
+        };
     // Sets the table's name, opens it and tells whether it is active.
     std::function<bool(TTable& table, const std::string& tableName)> OpenTable;
     std::function<int(TTable& table, const std::string& imageName, const std::string& attributeName,
                       const TableRunHooks& hooks)>
-        RunRestoreFromTable = RestoreFromTable;
+        RunRestoreFromTable = [this](TTable& table, const std::string& imageName, const std::string& attributeName,
+                                     const TableRunHooks& hooks) {
+            return RestoreFromTableCounted(table, imageName, attributeName, hooks);
+        };
 
 private:
+    int RestoreFromTableCounted(TTable& table, const std::string& imageName, const std::string& attributeName,
+                                const TableRunHooks& hooks);
+    // What the last real run of each group did; none while it runs, or when
+    // the engine was another.
+    std::optional<RunCounts> restoreBackupCounts_;
+    std::optional<RunCounts> rebuildStructCounts_;
+    std::optional<RunCounts> restoreTableCounts_;
+
     void CreateControls();
     void SetTabOrder();
 };

@@ -6,6 +6,7 @@
 // sizes and positions are design pixels (96 dpi, a window font whose text is
 // 13 pixels high), scaled by the form to its actual font.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -305,6 +306,16 @@ private:
 TRect WorkArea();
 using WorkAreaSource = std::function<TRect()>;
 void SetWorkAreaSource(WorkAreaSource source);
+
+// The colours a control's text is shown in now, as 0xRRGGBB: the text's and
+// its background's (a field's: its text box's). Every text keeps a contrast
+// of kReadableContrast (readable_colour.h) against its background, under a
+// light, a dark or a high-contrast theme of the desktop.
+struct ShownColours {
+    uint32_t text = 0;
+    uint32_t background = 0;
+};
+ShownColours TextColoursOf(const TControl& control);
 
 // The title the program goes by: the executable's name after its last path
 // separator, cut at its first ".", with every letter after the first in lower

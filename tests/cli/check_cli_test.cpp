@@ -86,7 +86,7 @@ TEST(CheckCli, ReportsTheSampleDataAndLeavesTheFolderAsItWas)
               "    STRUCT file: " + sample.Path("struct.old") + " differs from the rebuilt outline from line 11\n"
               "  what to do, in order:\n"
               "    1. restore-backup ([ Если пропали Доп.Данные -1 ]): gives back 10 UNOs, marks 24 lines \" ***\"\n"
-              "       then restore-table ([ Если пропали Доп.Данные -2 ]) on its result would give back 1 more\n"
+              "       then restore-table ([ Если пропали Доп.Данные -2 ]) on its result would give back 1 more UNO\n"
               "    2. rebuild-struct ([ Если пропал файл STRUCT ]) with " + sample.Path("struct.old") +
               " as the old STRUCT: 3 lines change\n"
               "  lost UNOs no repair checked gives back: 1\n");
@@ -209,6 +209,9 @@ TEST(CheckCli, FailedPartsNameTheirFileAndTheLastLineSaysWhatWasChecked)
          "Some parts could not be checked: the plan goes by the others."},
         {{"--image", sample.Path("image.001"), "--backup", emptyBackup, "--old-struct", missing},
          "lines it would restore (\" ***\"): 0", "Some parts could not be checked: the plan goes by the others."},
+        // every part ran, but the IMAGE is none
+        {{"--image", table, "--table", table}, "IMAGE " + table + "\n  lines: 2\n",
+         "  " + table + " does not look like an IMAGE file: it holds NUL bytes near its start."},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"check"};

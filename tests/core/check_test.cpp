@@ -46,32 +46,38 @@ CheckReport Check(const CheckRequest& request)
 
 // A line already marked by an earlier restore no longer matches its backup
 // line and is left as it is; one with fewer than two ";" is left out. An
-// empty UNO field is no lost UNO (all zeros), nor one of blanks only.
+// empty UNO field is no lost UNO (all zeros), nor one of blanks only. A
+// restored line gives back its UNO only when the backup's is another one,
+// not all zeros.
 TEST(Check, CountsTheBackupRepairsDecisionOnEveryLine)
 {
     TempDir dir;
     const std::string image = dir / "image";
     WriteBytes(image, Lines({"3 ; 000000000000 ; Disk", "3 ; 000000000007 ; Disk", "4 ; 000000004711 ; Mouse ***",
-                             "no semicolons", "4 ; 000000000000 ; New", "4 ;; Empty", "4 ;    ; Blank"}));
-    WriteBytes(dir / "backup", Lines({"3 ; 000000004711 ; Disk", "4 ; 000000004711 ; Mouse"}));
+                             "no semicolons", "4 ; 000000000000 ; New", "4 ;; Empty", "4 ;    ; Blank", "5 ; 000000000000 ; Cable"}));
+    WriteBytes(dir / "backup", Lines({"3 ; 000000004711 ; Disk", "4 ; 000000004711 ; Mouse", "5 ;000000000000; Cable"}));
     const auto before = Snapshot(dir.Path());
 
     const CheckReport report = Check({image, dir / "backup"});
 
     ASSERT_FALSE(report.AnyFailed());
     const ImageFigures& image_ = *report.image.figures;
-    EXPECT_EQ(image_.lines, 7);
-    EXPECT_EQ(image_.itemLines, 6);
-    EXPECT_EQ(image_.lostUno, 2);
+    EXPECT_EQ(image_.lines, 8);
+    EXPECT_EQ(image_.itemLines, 7);
+    EXPECT_EQ(image_.lostUno, 3);
     EXPECT_EQ(image_.uncut, 1);
     const BackupFigures& backup = *report.backup->figures;
-    EXPECT_EQ(backup.restored, 2);
-    EXPECT_EQ(backup.restoredLostUno, 1);
+    EXPECT_EQ(backup.restored, 3);
+    EXPECT_EQ(backup.restoredLostUno, 2);
+    EXPECT_EQ(backup.unosGivenBack, 2);
     EXPECT_EQ(backup.unchanged, 4);
     EXPECT_EQ(backup.leftOut, 1);
+    EXPECT_EQ(report.plan.imageRepair->unosGivenBack, 2);
+    EXPECT_EQ(report.plan.stillLost, 2) << "the new line and the cable";
     EXPECT_EQ(Snapshot(dir.Path()), before) << "no file changed or appeared";
 }
 
+// An empty IMAGE holds no item record: no IMAGE repair is checked on it.
 TEST(Check, EmptyImageHasNoLinesAndNothingToChange)
 {
     TempDir dir;
@@ -80,7 +86,8 @@ TEST(Check, EmptyImageHasNoLinesAndNothingToChange)
     const CheckReport report = CheckData({dir / "image", dir / "backup"}, nullptr);
     ASSERT_FALSE(report.AnyFailed());
     EXPECT_EQ(report.image.figures->lines, 0);
-    EXPECT_EQ(report.backup->figures->leftOut, 0);
+    EXPECT_TRUE(report.plan.notImage);
+    EXPECT_FALSE(report.backup);
     EXPECT_EQ(report.outline.figures->outline.lines, 0);
     EXPECT_EQ(report.outline.figures->outline.levels, 0);
     EXPECT_FALSE(report.mostChange);

@@ -180,6 +180,60 @@ TEST_P(StructIndexPieces, RealisticNamesNeedNoSuffixArray)
     EXPECT_FALSE(index.SuffixArrayBuilt());
 }
 
+// Many names at once: the scans of the text give what the rule gives, for
+// names of every length (equal ones among them, names that share their last
+// bytes, names with a line end, the empty name), also where a scan stops on
+// its budget (thousands of absent names sharing their last 8 bytes with a
+// piece on every line) and the names left are answered one by one.
+TEST_P(StructIndexPieces, ManyNamesAtOnceAgreeWithTheRule)
+{
+    std::mt19937 random(36);
+    const std::string alphabet = "aab\t;\xB9";
+    auto randomText = [&](size_t maxLength) {
+        std::string text;
+        const size_t length = random() % (maxLength + 1);
+        for (size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<std::string> names;
+    };
+    std::vector<Case> cases;
+    for (int round = 0; round < 40; ++round) {
+        Case c{"random", std::vector<std::string>(1 + random() % 60), {}};
+        for (auto& line : c.lines) line = randomText(30);
+        for (int i = 0; i < 200; ++i) {
+            const std::string& line = c.lines[random() % c.lines.size()];
+            std::string name = randomText(14);
+            if (!line.empty() && random() % 2) {
+                const size_t start = random() % line.size();
+                name = line.substr(start, random() % (line.size() - start + 1));
+            }
+            if (random() % 20 == 0) name += "\r" + randomText(8);
+            c.names.push_back(name);
+            if (random() % 5 == 0) c.names.push_back(name);
+        }
+        cases.push_back(std::move(c));
+    }
+    Case costly{"beyond the scan's budget", {}, {}};
+    for (int i = 0; i < 3000; ++i) costly.lines.push_back("\tzzzzzzzzzzzzzzzzzzzzzzzz ABCDEFGH" + std::to_string(i % 10));
+    costly.lines.push_back("\t\tLAST ABCDEFGH");
+    for (int i = 0; i < 4000; ++i) costly.names.push_back("q" + std::to_string(i) + " ABCDEFGH");
+    costly.names.insert(costly.names.begin() + 2000, {"LAST ABCDEFGH", "z ABCDEFGH7", "q1 ABCDEFGH", "ABCD"});
+    cases.push_back(std::move(costly));
+
+    for (const Case& c : cases) {
+        StructIndex index = IndexOf(c.lines, GetParam());
+        const std::vector<std::string_view> names(c.names.begin(), c.names.end());
+        std::vector<std::optional<size_t>> lines(names.size(), 12345u);
+        index.FirstLinesContaining(names, lines);
+        for (size_t i = 0; i < names.size(); ++i)
+            ASSERT_EQ(lines[i], FirstLineByRule(c.lines, c.names[i])) << c.what << ": '" << c.names[i] << "'";
+    }
+}
+
 TEST(StructIndex, OneEmptyLine)
 {
     StructIndex index = IndexOf({""});

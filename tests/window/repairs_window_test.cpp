@@ -2,6 +2,8 @@
 // output files, the completion messages, the exception reports, the buttons'
 // states and, in group 3, the progress labels while the run goes on.
 
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "Unit1.h"
@@ -323,6 +325,55 @@ TEST_F(TableWindowTest, FailureInsideTheRunLeavesTheTableOpenAndTheButtonDisable
     EXPECT_EQ(Boxes()[0].text, "OtherTable: Field 'GROUP' not found.");
     EXPECT_EQ(Look(), (Seen{"1 ; 000000000999 ; store", "", true, false}));
     EXPECT_TRUE(form_->OtherTable->Active());
+}
+
+// A run that found nothing to do says so under its completion message, in
+// the same box; the result is written all the same.
+TEST_F(RepairsWindowTest, ARunThatFoundNothingToDoSaysSo)
+{
+    const std::string noItem = "\nВ файле нет ни одной строки с записью предмета — это IMAGE-файл?";
+    const std::string noChange = "\nНи одна строка не изменена.";
+    const std::string image = dir_ / "image.001";
+    const std::string dbf = dir_ / "other.dbf";  // chosen as the IMAGE by mistake
+    std::filesystem::copy_file(testing::FileSystemPath(FixtureTable("example")), testing::FileSystemPath(dbf));
+    Write(dir_ / "backup.001", "3 ; 000000004711 ; Chair\r\n");
+    struct Case {
+        const char* what;
+        std::string imageText;  // empty: the table file is the IMAGE
+        TFilenameEdit* imageField;
+        std::function<void()> run;
+        std::string result;
+        std::string line;
+    };
+    const auto group1 = [this] { form_->BitBtn1->Click(); };
+    const auto group2 = [this] { form_->BitBtn2->Click(); };
+    const auto group3 = [this] { form_->BitBtn4->Click(); };
+    form_->FilenameEdit1->SetText(dir_ / "backup.001");
+    form_->FilenameEdit6->SetText(FixtureTable("example"));
+    form_->FormActivate();
+    const Case cases[] = {
+        {"no backup line matches", "3 ; 000000000000 ; Disk\r\n", form_->FilenameEdit2, group1, image + ".new",
+         noChange},
+        {"a line matches", "3 ; 000000000000 ; Chair\r\n", form_->FilenameEdit2, group1, image + ".new", ""},
+        {"the table as the IMAGE, backup", "", form_->FilenameEdit2, group1, dbf + ".new", noItem},
+        {"an empty IMAGE, outline", "\r\n", form_->FilenameEdit3, group2, dir_ / "struct.new", noItem},
+        {"no line to fix", "3 ; 000000000101 ; x\r\n", form_->FilenameEdit5, group3, image + ".new", noChange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boxes().clear();
+        std::string imageName = dbf;
+        if (!c.imageText.empty()) {
+            Write(image, c.imageText);
+            imageName = image;
+        }
+        c.imageField->SetText(imageName);
+        c.run();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].kind, BoxKind::Message);
+        EXPECT_EQ(Boxes()[0].text, c.result + "  Created!" + c.line);
+        EXPECT_TRUE(testing::Exists(c.result));
+    }
 }
 
 }  // namespace

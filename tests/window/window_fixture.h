@@ -38,6 +38,21 @@ void PostKey(TWinControl& target, Key key);
 void Later(std::function<void()> action);
 // Shows a form that is not the main window (a control's own parent).
 void ShowPlain(TForm& form);
+
+// The desktop's theme while one lives: a dark one (Qt: the Fusion style with
+// its dark palette; Windows: the High Contrast Black colours) in place of the
+// system's light one, which comes back when it goes.
+class DarkDesktopTheme {
+public:
+    DarkDesktopTheme();
+    ~DarkDesktopTheme();
+    DarkDesktopTheme(const DarkDesktopTheme&) = delete;
+    DarkDesktopTheme& operator=(const DarkDesktopTheme&) = delete;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+};
 // The text on the system's clipboard, lines ended by "\n".
 std::string ClipboardText();
 

@@ -3,7 +3,6 @@
 // loop in its two forms (waiting, and pending input only) and the quit request.
 
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -134,7 +133,7 @@ namespace {
 
 constexpr ULONGLONG kFrameMilliseconds = kFrame.count();
 ULONGLONG lastPaint = 0;
-std::chrono::steady_clock::time_point lastQueueCheck{};
+ULONGLONG lastQueueCheck = 0;
 bool ownMessagePosted = false;
 
 }  // namespace
@@ -147,7 +146,10 @@ void NoteMessagePosted() { ownMessagePosted = true; }
 // the line itself, so:
 // - the queue is asked at most every 4 ms, and always after this thread
 //   has posted a message itself (a click or the quit request of a handler):
-//   what the user does reaches the handlers within that time;
+//   what the user does reaches the handlers within that time, or within the
+//   system's tick (about 16 ms, on Windows and under Wine), whose count is
+//   the clock here: reading it costs a memory read, the precise clock some
+//   80 ns a line under Wine;
 // - within a frame of the last paint, paint requests stay waiting (the
 //   window stays invalid) while input, posted and sent messages go on being
 //   dispatched; the next paint goes out from whichever loop runs after the
@@ -155,8 +157,8 @@ void NoteMessagePosted() { ownMessagePosted = true; }
 //   always its last state.
 void TApplication::ProcessMessages()
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (!ownMessagePosted && now - lastQueueCheck < kInputCheck)
+    const ULONGLONG now = GetTickCount64();
+    if (!ownMessagePosted && now - lastQueueCheck < static_cast<ULONGLONG>(kInputCheck.count()))
         return;
     ownMessagePosted = false;
     lastQueueCheck = now;

@@ -91,7 +91,7 @@ TBitBtn::TBitBtn(TWinControl* parent, TBitBtnKind kind, const std::string& capti
             glyphs = GlyphsFor(kind, glyphSize);
             loadedSize = glyphSize;
         }
-        Draw(item, glyphs, glyphSize, native.font, native.textColour);
+        Draw(item, glyphs, glyphSize, native.font, ReadableTextColour(native.textColour, COLOR_BTNFACE));
     };
 }
 

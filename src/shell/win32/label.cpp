@@ -2,7 +2,7 @@
 // text when it is auto-sized.
 
 #include <algorithm>
-#include <chrono>
+#include <string>
 #include <vector>
 
 #include "native_control.h"
@@ -20,9 +20,9 @@ public:
     ~LabelWindow() override;
 
     const bool autoSize;  // sized to its caption
-    std::wstring caption;
+    std::string caption;  // converted for the system only when it is shown
     bool captionPending = false;
-    std::chrono::steady_clock::time_point captionShown{};
+    ULONGLONG captionShown = 0;  // GetTickCount64 when it was
 };
 
 LabelWindow& WindowOf(const TLabel& label) { return static_cast<LabelWindow&>(label.Native()); }
@@ -41,11 +41,12 @@ std::vector<LabelWindow*>& PendingCaptions()
 void ShowCaption(LabelWindow& native)
 {
     native.captionPending = false;
-    native.captionShown = std::chrono::steady_clock::now();
-    SetWindowTextW(native.Handle(), native.caption.c_str());
+    native.captionShown = GetTickCount64();
+    const std::wstring caption = Wide(native.caption);
+    SetWindowTextW(native.Handle(), caption.c_str());
     if (!native.autoSize)
         return;
-    const SIZE size = TextExtent(native.font, native.caption);
+    const SIZE size = TextExtent(native.font, caption);
     const int height = std::max<int>(size.cy, TextHeight(native.font));
     RECT current;
     GetWindowRect(native.Handle(), &current);
@@ -85,14 +86,17 @@ void ShowPendingCaptions()
 // change of a window's text costs a round trip to the system (a tenth of a
 // millisecond and more under Wine): within a frame of the label's last
 // change the caption waits, and pending-input processing shows it once the
-// frame is over; boxes and the message loop show it before they wait.
+// frame is over; boxes and the message loop show it before they wait. A
+// waiting caption costs a copy of its bytes: the clock asked is the
+// system's tick count, read from memory.
 void TLabel::SetCaption(const std::string& caption)
 {
     LabelWindow& native = WindowOf(*this);
-    native.caption = Wide(caption);
+    native.caption = caption;
     if (native.captionPending)
         return;
-    if (std::chrono::steady_clock::now() - native.captionShown < kFrame && IsWindowVisible(native.Handle())) {
+    if (GetTickCount64() - native.captionShown < static_cast<ULONGLONG>(kFrame.count()) &&
+        IsWindowVisible(native.Handle())) {
         native.captionPending = true;
         PendingCaptions().push_back(&native);
         return;
@@ -100,7 +104,7 @@ void TLabel::SetCaption(const std::string& caption)
     ShowCaption(native);
 }
 
-std::string TLabel::Caption() const { return Utf8(WindowOf(*this).caption); }
+std::string TLabel::Caption() const { return WindowOf(*this).caption; }
 
 void TLabel::SetAlignment(TAlignment alignment)
 {
