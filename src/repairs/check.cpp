@@ -262,61 +262,59 @@ int64_t LeadingTabs(std::string_view line)
     return static_cast<int64_t>(end == std::string_view::npos ? line.size() : end);
 }
 
-// Lines out of step between two files, by a 64-bit print of their bytes: a
-// balance for each print, in one flat table that keeps no line. Two lines
-// that differ share a print with a chance of one in 2^64.
+// Lines out of step between two files, by a 64-bit print of their bytes: the
+// prints of each side are kept in a flat list and sorted once, which then
+// tells how many lines of each side have no equal line on the other. Two
+// lines that differ share a print with a chance of one in 2^64.
 class LineBalances {
 public:
-    LineBalances() : slots_(16) {}
+    void Add(std::string_view line, int64_t change) { (change > 0 ? inFile_ : rebuilt_).push_back(HashBytes(line)); }
 
-    void Add(std::string_view line, int64_t change)
+    // The lines of the rebuilt outline, and of the file, that no equal line
+    // of the other side matches; the lists are emptied.
+    std::pair<int64_t, int64_t> Unmatched()
     {
-        const uint64_t print = std::max<uint64_t>(HashBytes(line), 1);  // 0 marks a free slot
-        const size_t mask = slots_.size() - 1;
-        size_t slot = static_cast<size_t>(print) & mask;
-        while (slots_[slot].print != 0 && slots_[slot].print != print) slot = (slot + 1) & mask;
-        if (slots_[slot].print == 0) {
-            slots_[slot].print = print;
-            ++used_;
+        SortPrints(rebuilt_);
+        SortPrints(inFile_);
+        int64_t onlyRebuilt = 0;
+        int64_t onlyInFile = 0;
+        size_t a = 0;
+        size_t b = 0;
+        while (a < rebuilt_.size() || b < inFile_.size()) {
+            if (b == inFile_.size() || (a < rebuilt_.size() && rebuilt_[a] < inFile_[b])) {
+                ++onlyRebuilt;
+                ++a;
+            } else if (a == rebuilt_.size() || inFile_[b] < rebuilt_[a]) {
+                ++onlyInFile;
+                ++b;
+            } else {
+                ++a;
+                ++b;
+            }
         }
-        slots_[slot].balance += change;
-        if (2 * used_ > slots_.size()) Grow();
-    }
-
-    template <class Take>
-    void ForEachBalance(Take take) const
-    {
-        for (const Slot& slot : slots_)
-            if (slot.print != 0) take(slot.balance);
-    }
-
-    void Clear()
-    {
-        slots_.assign(16, Slot{});
-        used_ = 0;
+        rebuilt_ = {};
+        inFile_ = {};
+        return {onlyRebuilt, onlyInFile};
     }
 
 private:
-    struct Slot {
-        uint64_t print = 0;
-        int64_t balance = 0;
-    };
-
-    void Grow()
+    // By their bytes, 16 bits a pass from the lowest.
+    static void SortPrints(std::vector<uint64_t>& prints)
     {
-        std::vector<Slot> old(2 * slots_.size());
-        old.swap(slots_);
-        const size_t mask = slots_.size() - 1;
-        for (const Slot& held : old) {
-            if (held.print == 0) continue;
-            size_t slot = static_cast<size_t>(held.print) & mask;
-            while (slots_[slot].print != 0) slot = (slot + 1) & mask;
-            slots_[slot] = held;
+        std::vector<uint64_t> other(prints.size());
+        std::vector<size_t> start(size_t{1} << 16);
+        for (int shift = 0; shift < 64; shift += 16) {
+            std::fill(start.begin(), start.end(), 0);
+            for (const uint64_t print : prints) ++start[(print >> shift) & 0xFFFF];
+            size_t sum = 0;
+            for (size_t& count : start) sum += std::exchange(count, sum);
+            for (const uint64_t print : prints) other[start[(print >> shift) & 0xFFFF]++] = print;
+            prints.swap(other);
         }
     }
 
-    std::vector<Slot> slots_;
-    size_t used_ = 0;
+    std::vector<uint64_t> rebuilt_;
+    std::vector<uint64_t> inFile_;
 };
 
 // Follows the lines of a rebuilt outline: their number and depth, and, with
@@ -363,13 +361,10 @@ public:
         });
         // A line of one side with no equal line left on the other is a change;
         // a line whose level changes counts once, as the larger side tells.
-        int64_t onlyRebuilt = 0;
-        int64_t onlyInFile = 0;
-        unmatched_.ForEachBalance([&](int64_t balance) { (balance > 0 ? onlyInFile : onlyRebuilt) += std::abs(balance); });
+        const auto [onlyRebuilt, onlyInFile] = unmatched_.Unmatched();
         difference_.changedLines = std::max(onlyRebuilt, onlyInFile);
         // The same lines in another order still differ.
         if (!difference_.Equal()) difference_.changedLines = std::max<int64_t>(difference_.changedLines, 1);
-        unmatched_.Clear();
     }
 
     const OutlineFigures& Figures() const { return figures_; }
@@ -595,7 +590,7 @@ bool SharesHalfTheItemTexts(const std::string& fileName, const std::vector<uint6
             }
         }
         return 2 * sharedCount >= itemTexts.size();
-    } catch (const Exception&) {
+    } catch (const std::exception&) {  // an error of the line files, or a line too long to hold
         return false;
     }
 }
