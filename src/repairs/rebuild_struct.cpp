@@ -110,11 +110,6 @@ void ReadAhead(LineFile& input, LinesAhead& ahead)
 
 }  // namespace
 
-std::string StructOutputName(const std::string& imageName)
-{
-    return ExtractFilePath(imageName) + std::string(kStructOutputFileName);
-}
-
 RunCounts RebuildStruct(const std::string& imageName, const std::string& oldStructName,
                         const LineHook& afterLine)
 {

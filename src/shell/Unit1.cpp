@@ -16,6 +16,13 @@ namespace {
 
 const char* const kStart = "Пуск!";
 
+// The name of a repair's result as the window shows it: the engine's name
+// for the system's bytes of the IMAGE field's name.
+std::string ShownOutputName(std::string (*outputName)(const std::string&), const TFilenameEdit* imageField)
+{
+    return FromFileNameBytes(outputName(FileNameBytes(imageField->FileName())));
+}
+
 bool OpenOtherTable(TTable& table, const std::string& tableName)
 {
     table.SetTableName(tableName);
@@ -134,7 +141,7 @@ void TForm1::BitBtn1Click(TObject*)
     restoreBackupCounts_.reset();
     RunRestoreFromBackup(FileNameBytes(FilenameEdit2->FileName()), FileNameBytes(FilenameEdit1->FileName()),
                          [] { Application->ProcessMessages(); });
-    ShowMessage(Completed(FilenameEdit2->FileName() + ".new", restoreBackupCounts_));
+    ShowMessage(Completed(ShownOutputName(ImageOutputName, FilenameEdit2), restoreBackupCounts_));
     BitBtn1->SetEnabled(true);
 }
 
@@ -146,8 +153,7 @@ void TForm1::BitBtn2Click(TObject*)
     RunRebuildStruct(FileNameBytes(FilenameEdit3->FileName()), FileNameBytes(FilenameEdit4->FileName()),
                      [] { Application->ProcessMessages(); });
     // the directory part of the name read again, then "struct.new  Created!"
-    ShowMessage(Completed(FromFileNameBytes(StructOutputName(FileNameBytes(FilenameEdit3->FileName()))),
-                          rebuildStructCounts_));
+    ShowMessage(Completed(ShownOutputName(StructOutputName, FilenameEdit3), rebuildStructCounts_));
     BitBtn2->SetEnabled(true);
 }
 
@@ -176,7 +182,7 @@ void TForm1::BitBtn4Click(TObject*)
     RunRestoreFromTable(*OtherTable, FileNameBytes(FilenameEdit5->FileName()),
                         ChosenAttributeName(EncodeWindows1251(ComboBox1->Text())), hooks);
 
-    ShowMessage(Completed(FilenameEdit5->FileName() + ".new", restoreTableCounts_));
+    ShowMessage(Completed(ShownOutputName(ImageOutputName, FilenameEdit5), restoreTableCounts_));
     BitBtn4->SetEnabled(true);
     Label16->Hide();
     Label17->Hide();
