@@ -590,7 +590,7 @@ bool SharesHalfTheItemTexts(const std::string& fileName, const std::vector<uint6
             }
         }
         return 2 * sharedCount >= itemTexts.size();
-    } catch (const Exception&) {
+    } catch (const std::exception&) {  // an error of the line files, or a line too long to hold
         return false;
     }
 }

@@ -126,9 +126,10 @@ public:
 };
 
 // A bkOK button shows a green tick (grey while disabled) and is one of the
-// window's default buttons; a bkAbort button shows a red cross. Picture and
-// caption stand side by side, centred.
-enum class TBitBtnKind { bkOK, bkAbort };
+// window's default buttons; a bkAbort button shows a red cross; a bkCustom
+// button shows its caption only. Picture and caption stand side by side,
+// centred.
+enum class TBitBtnKind { bkOK, bkAbort, bkCustom };
 
 class TBitBtn : public TWinControl {
 public:
@@ -394,7 +395,7 @@ private:
 
 // The two modal boxes of the program, both with the application title as
 // their caption and a single OK button.
-enum class BoxKind { Message, ExceptionReport };
+enum class BoxKind { Message, ExceptionReport, Question };
 
 struct ModalBoxInfo {
     BoxKind kind;
@@ -410,6 +411,7 @@ struct ModalBoxInfo {
 struct ModalBoxClosing {
     int afterMilliseconds = 0;
     std::function<void()> forced;
+    bool yes = false;  // a question's answer
 };
 
 // Called with every box just before it goes modal; tests watch and close the
@@ -421,6 +423,15 @@ const ModalBoxObserver& CurrentModalBoxObserver();
 // Shows the text with a single OK button and returns when the box is closed.
 // Once the application has been told to end, the box closes by itself.
 void ShowMessage(const std::string& text);
+
+// Asks with Yes and No buttons and a question mark, and tells whether the
+// answer was Yes; Enter gives the default answer.
+bool ShowQuestion(const std::string& text, bool defaultYes);
+
+// Opens the system's file manager on the folder of these files, which lie
+// in one folder: Explorer with the files selected, on Linux the desktop's
+// file manager in their folder. No name is ever read as a command.
+void ShowInFileManager(const std::vector<std::string>& fileNames);
 
 // The exception report: the error's message (ExceptionReportText), the stop
 // icon and OK. The message is in the system's 8-bit file-name encoding, as

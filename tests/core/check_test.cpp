@@ -317,6 +317,33 @@ TEST(Check, FindsTheTableBesideTheImageOnlyWhenThereIsOne)
     EXPECT_EQ(FindTableBeside(dir / "image.001"), "") << "a folder is no table";
 }
 
+// What does not look like an IMAGE file: no item line, or NUL bytes within
+// its first 64 KiB (what follows them does not count).
+TEST(Check, TellsAFileThatDoesNotLookLikeAnImage)
+{
+    std::string items;
+    while (items.size() < 64 * 1024) items += "1 ; 000000000001 ; Item\r\n";
+    const struct Case {
+        const char* what;
+        std::string bytes;
+        bool notImage;
+    } cases[] = {
+        {"item lines", items, false},
+        {"no item line", Lines({"1 ; no second", "text"}), true},
+        {"a NUL byte at the start", std::string("1 ; 000000000001 ; ") + '\0' + "Item\r\n", true},
+        {"a NUL byte just inside the first 64 KiB", items.substr(0, 64 * 1024 - 1) + '\0' + items, true},
+        {"a NUL byte after the first 64 KiB", items + '\0', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteBytes(dir / "image", c.bytes);
+        const CheckReport report = CheckData({dir / "image"}, nullptr);
+        EXPECT_EQ(report.plan.notImage, c.notImage);
+        EXPECT_EQ(report.plan.rebuildStruct, !c.notImage) << "no step for what is no IMAGE file";
+    }
+}
+
 // With no backup given, the files beside the IMAGE named "image.*" that
 // hold at least half of its item texts are checked as backups, one pass
 // each; the plan offers the one that gives back most UNOs.

@@ -81,6 +81,7 @@ public:
             boxes.push_back({box.kind, box.title, box.text, box.stopIcon, box.buttons,
                              Application && Application->Terminated()});
             ModalBoxClosing answer;
+            answer.yes = answerYes;
             if (closing == Closing::ByItself) {
                 answer.afterMilliseconds = 3000;
                 answer.forced = [this, index] { boxes[index].forced = true; };
@@ -93,6 +94,7 @@ public:
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
     std::vector<RecordedBox> boxes;
+    bool answerYes = false;  // how questions are answered
 };
 
 // The application of a window test, made afresh for each test; the windows
@@ -116,6 +118,7 @@ public:
         application_.CreateForm(form);
     }
     std::vector<RecordedBox>& Boxes() { return recorder_.value().boxes; }
+    void AnswerQuestions(bool yes) { recorder_.value().answerYes = yes; }
 
 private:
     TApplication application_;

@@ -22,7 +22,7 @@ Glyphs GlyphsFor(TBitBtnKind kind, int size)
     if (kind == TBitBtnKind::bkOK) {
         glyphs.normal = ResourceIcon(L"PICTURE_TICK", size);
         glyphs.disabled = ResourceIcon(L"PICTURE_TICKDISABLED", size);
-    } else {
+    } else if (kind == TBitBtnKind::bkAbort) {
         glyphs.normal = ResourceIcon(L"PICTURE_CROSS", size);
     }
     return glyphs;
