@@ -40,7 +40,7 @@ void RefuseOldFileAsOutput(const std::string& oldStructName, const std::string& 
 
 // The IMAGE lines read ahead, up to about this many bytes of their pieces at
 // a time, so that the old outline answers all their names at once.
-constexpr size_t kBlockBytes = size_t{128} << 20;
+constexpr size_t kBlockBytes = size_t{256} << 20;
 
 // The pieces of the lines read ahead: for a line with two ";", its trimmed
 // type text and its name, within bytes; nothing for any other line.
