@@ -32,9 +32,10 @@ bool SameFile(const std::string& a, const std::string& b)
 // user's only copy; refuse, naming it, before any file is touched.
 void RefuseOldFileAsOutput(const std::string& oldStructName, const std::string& outputName)
 {
-    if (SameFile(oldStructName, outputName))
-        throw EInOutError(kSharingViolation,
-                          "The old STRUCT file is the output file itself: " + oldStructName);
+    if (!SameFile(oldStructName, outputName)) return;
+    EInOutError error(kSharingViolation, "The old STRUCT file is the output file itself: " + oldStructName);
+    error.SetFileConcerned(oldStructName);
+    throw error;
 }
 
 // The IMAGE lines read ahead, up to about this many bytes of their pieces at
