@@ -125,10 +125,15 @@ bool SameLetters(std::wstring_view a, std::wstring_view b)
 // in any letter case, with or without an extension and trailing blanks, and
 // whatever names the device space (\\.\COM1, \\.\pipe\x). Opening one,
 // even only to look at it, may wait for ever (a serial port under Wine).
-// The long form (\\?\) takes every name as a file's.
+// The long form (\\?\) takes every name as a file's, and so does a share's
+// name (\\server\share\AUX.txt is a file of the share).
 bool IsDeviceName(const std::wstring& name)
 {
     if (name.starts_with(L"\\\\?\\")) return false;
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    const bool shareName = name.size() > 2 && separator(name[0]) && separator(name[1]) &&
+                           !((name[2] == L'.' || name[2] == L'?') && (name.size() == 3 || separator(name[3])));
+    if (shareName) return false;
     if (name.starts_with(L"\\\\.\\"))  // \\.\C:\... still names a file of drive C
         return !(name.size() >= 7 && name[5] == L':' && (name[6] == L'\\' || name[6] == L'/'));
     const size_t slash = name.find_last_of(L"\\/:");
