@@ -556,6 +556,7 @@ const PlantedInput kPlantedInputs[] = {
     {"COM1", [](const std::string&) { return std::string("COM1"); }},
     {"AUX.txt in a folder", [](const std::string& at) { return fs::path(at).parent_path().string() + "\\AUX.txt"; }},
     {"con", [](const std::string&) { return std::string("con"); }},
+    {"CON: with its colon", [](const std::string&) { return std::string("CON:"); }},
 #else
     {"FIFO", [](const std::string& at) { return ::mkfifo(at.c_str(), 0666) == 0 ? at : ""; }},
     {"FIFO with a writer that never writes",
