@@ -73,7 +73,7 @@ void Reference(const std::string& repair, const Inputs& in)
 void Stream(const std::string& repair, const Inputs& in)
 {
     LineFile output, input, second;
-    output.Bind(repair == "struct" ? StructOutputName(in.image) : in.image + ".new");
+    output.Bind(repair == "struct" ? StructOutputName(in.image) : ImageOutputName(in.image));
     input.Bind(in.image);
     input.OpenRead();
     output.Create();

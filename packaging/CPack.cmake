@@ -23,7 +23,7 @@ set(CPACK_PACKAGE_DESCRIPTION "Restores lost item UNOs of an IMAGE file from a b
 the attribute table other.dbf, and rebuilds a lost STRUCT outline. Each
 repair writes a new file beside its input and never changes the input.
 Comes with a window (tarvel-repair), a window that tells which repair the
-data need without writing any file (tarvel-check) and a command-line
+data need and carries it out on request (tarvel-check) and a command-line
 program (tarvel-repair-cli).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -45,8 +45,9 @@ void AddCheck(CLI::App& app, int& status)
         }
         std::cout << (options->json ? CheckReportJson(request, report) : CheckReportText(request, report))
                   << std::flush;
-        // A report that could not be written out is a failure too.
-        status = report.AnyFailed() || !std::cout ? kExitFailure : kExitSuccess;
+        // A report that could not be written out is a failure too; so is an
+        // IMAGE that does not look like one, for the scripts that check folders.
+        status = report.AnyFailed() || report.plan.notImage || !std::cout ? kExitFailure : kExitSuccess;
     });
 }
 

@@ -24,10 +24,10 @@ void AddRestoreBackup(CLI::App& app, int& status)
     command->callback([names, &status] {
         status = RunRepair(
             [names](const LineHook& afterLine) { RestoreFromBackup(names->image, names->backup, afterLine); },
-            [names] { return CompletionMessage(RestoreBackupOutputName(names->image)); },
+            [names] { return CompletionMessage(ImageOutputName(names->image)); },
             {{FilePart::Image, names->image},
              {FilePart::Backup, names->backup},
-             {FilePart::Result, RestoreBackupOutputName(names->image)}});
+             {FilePart::Result, ImageOutputName(names->image)}});
     });
 }
 

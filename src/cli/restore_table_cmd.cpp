@@ -59,11 +59,11 @@ void AddRestoreTable(CLI::App& app, int& status)
             },
             // The count comes once the progress is off the screen.
             [names] {
-                return FixedCount(names->fixed) + '\n' + CompletionMessage(RestoreTableOutputName(names->image));
+                return FixedCount(names->fixed) + '\n' + CompletionMessage(ImageOutputName(names->image));
             },
             {{FilePart::Image, names->image},
              {FilePart::Table, names->table},
-             {FilePart::Result, RestoreTableOutputName(names->image)}});
+             {FilePart::Result, ImageOutputName(names->image)}});
     });
 }
 

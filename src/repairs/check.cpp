@@ -5,10 +5,10 @@
 #include <exception>
 #include <new>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "data/byte_string_hash.h"
 #include "data/bytestrings.h"
 #include "data/errors.h"
 #include "data/linefile.h"
@@ -262,6 +262,61 @@ int64_t LeadingTabs(std::string_view line)
     return static_cast<int64_t>(end == std::string_view::npos ? line.size() : end);
 }
 
+// Lines out of step between two files, by a 64-bit print of their bytes: the
+// prints of each side are kept in a flat list and sorted once, which then
+// tells how many lines of each side have no equal line on the other. Two
+// lines that differ share a print with a chance of one in 2^64.
+class LineBalances {
+public:
+    void Add(std::string_view line, int64_t change) { (change > 0 ? inFile_ : rebuilt_).push_back(HashBytes(line)); }
+
+    // The lines of the rebuilt outline, and of the file, that no equal line
+    // of the other side matches; the lists are emptied.
+    std::pair<int64_t, int64_t> Unmatched()
+    {
+        SortPrints(rebuilt_);
+        SortPrints(inFile_);
+        int64_t onlyRebuilt = 0;
+        int64_t onlyInFile = 0;
+        size_t a = 0;
+        size_t b = 0;
+        while (a < rebuilt_.size() || b < inFile_.size()) {
+            if (b == inFile_.size() || (a < rebuilt_.size() && rebuilt_[a] < inFile_[b])) {
+                ++onlyRebuilt;
+                ++a;
+            } else if (a == rebuilt_.size() || inFile_[b] < rebuilt_[a]) {
+                ++onlyInFile;
+                ++b;
+            } else {
+                ++a;
+                ++b;
+            }
+        }
+        rebuilt_ = {};
+        inFile_ = {};
+        return {onlyRebuilt, onlyInFile};
+    }
+
+private:
+    // By their bytes, 16 bits a pass from the lowest.
+    static void SortPrints(std::vector<uint64_t>& prints)
+    {
+        std::vector<uint64_t> other(prints.size());
+        std::vector<size_t> start(size_t{1} << 16);
+        for (int shift = 0; shift < 64; shift += 16) {
+            std::fill(start.begin(), start.end(), 0);
+            for (const uint64_t print : prints) ++start[(print >> shift) & 0xFFFF];
+            size_t sum = 0;
+            for (size_t& count : start) sum += std::exchange(count, sum);
+            for (const uint64_t print : prints) other[start[(print >> shift) & 0xFFFF]++] = print;
+            prints.swap(other);
+        }
+    }
+
+    std::vector<uint64_t> rebuilt_;
+    std::vector<uint64_t> inFile_;
+};
+
 // Follows the lines of a rebuilt outline: their number and depth, and, with
 // a STRUCT file, where they part from its lines. An error in reading the
 // file is kept, not raised, so that the rebuild itself still completes.
@@ -306,13 +361,10 @@ public:
         });
         // A line of one side with no equal line left on the other is a change;
         // a line whose level changes counts once, as the larger side tells.
-        int64_t onlyRebuilt = 0;
-        int64_t onlyInFile = 0;
-        for (const auto& [line, balance] : unmatched_) (balance > 0 ? onlyInFile : onlyRebuilt) += std::abs(balance);
+        const auto [onlyRebuilt, onlyInFile] = unmatched_.Unmatched();
         difference_.changedLines = std::max(onlyRebuilt, onlyInFile);
         // The same lines in another order still differ.
         if (!difference_.Equal()) difference_.changedLines = std::max<int64_t>(difference_.changedLines, 1);
-        unmatched_.clear();
     }
 
     const OutlineFigures& Figures() const { return figures_; }
@@ -341,8 +393,8 @@ private:
 
     void Differ(std::optional<std::string_view> rebuilt, std::optional<std::string_view> inFile)
     {
-        if (rebuilt) --unmatched_[std::string(*rebuilt)];
-        if (inFile) ++unmatched_[std::string(*inFile)];
+        if (rebuilt) unmatched_.Add(*rebuilt, -1);
+        if (inFile) unmatched_.Add(*inFile, +1);
         if (!difference_.Equal()) return;
         // Where the outline has ended, the place is the one after its last line.
         difference_.firstLine = rebuilt ? figures_.lines : figures_.lines + 1;
@@ -356,7 +408,7 @@ private:
     OutlineFigures figures_;
     OutlineDifference difference_;
     // Lines out of step: +1 for each of the file's, -1 for each of the rebuilt outline's.
-    std::unordered_map<std::string, int64_t> unmatched_;
+    LineBalances unmatched_;
     std::exception_ptr error_;
 };
 
@@ -494,7 +546,7 @@ std::vector<std::string> BackupsBeside(const std::string& imageName)
     } catch (const Exception&) {
     }
     const std::string folder = ExtractFilePath(imageName);
-    const std::string result = RestoreBackupOutputName(imageName);
+    const std::string result = ImageOutputName(imageName);
     std::vector<std::pair<bool, std::string>> found;  // not shown by the filter, name
     for (FileBeside& file : FilesBeside(imageName)) {
         if (file.lowerName.rfind("image.", 0) != 0 || IsTemporaryResultName(file.name)) continue;
@@ -538,7 +590,7 @@ bool SharesHalfTheItemTexts(const std::string& fileName, const std::vector<uint6
             }
         }
         return 2 * sharedCount >= itemTexts.size();
-    } catch (const Exception&) {
+    } catch (const std::exception&) {  // an error of the line files, or a line too long to hold
         return false;
     }
 }
@@ -593,14 +645,18 @@ CheckReport CheckData(const CheckRequest& request, const LineHook& afterLine, co
     report.image = RunPart<ImageFigures>(
         [&] { return CountImage(request.image, afterLine, !request.backup, imageLines); });
     report.lines.lostUno = std::move(imageLines.lostUno);
-    if (request.backup) {
+    // A file that does not look like an IMAGE file gets no pass of an IMAGE
+    // repair: the plan says what it is and has no step.
+    const bool imageRead = !report.image.Failed();
+    const bool notImage = imageRead && !report.image.figures->LooksLikeImage();
+    if (request.backup && !notImage) {
         passStarted(CheckPass::Backup);
         report.backup = RunPart<BackupFigures>(
             [&] { return CountBackup(request.image, *request.backup, afterLine, report.lines.backup); });
-    } else if (!report.image.Failed() && report.image.figures->LooksLikeImage()) {
+    } else if (!request.backup && imageRead && !notImage) {
         report.backupBeside = BestBackupBeside(request.image, imageLines.itemTexts, afterLine, passStarted);
     }
-    if (request.table) {
+    if (request.table && !notImage) {
         passStarted(CheckPass::Table);
         report.table = RunPart<TableFigures>(
             [&] { return CountTable(request.image, *request.table, request.attribute, afterLine, report.lines.table); });

@@ -161,10 +161,13 @@ struct CheckPlan {
     std::string structFile;                 // the STRUCT file compared; empty when there is none
 
     // What to do, in order. First the IMAGE repair that gives back most UNOs
-    // (the backup's when both give back as many); then, as advice, what the
-    // other IMAGE repair would still give back when run on the first one's
-    // result; then the STRUCT rebuild, with structFile as the old STRUCT
-    // when there is one.
+    // (the backup's when both give back as many; none when neither gives
+    // back one); then, as advice, what the other IMAGE repair would still
+    // give back when run on the first one's result: it meets the lines the
+    // first left as they are just as in the IMAGE, and gets nothing from a
+    // line the first marked (the marker ends the text it goes by); then the
+    // STRUCT rebuild when there is no STRUCT file or it differs, with
+    // structFile as the old STRUCT when there is one.
     std::optional<ImageStep> imageRepair;
     std::optional<ImageStep> thenAlso;  // its figures count only what it adds
     bool rebuildStruct = false;
@@ -191,8 +194,9 @@ struct PlanLines {
 
 struct CheckReport {
     CheckPart<ImageFigures> image;
-    std::optional<CheckPart<BackupFigures>> backup;  // when a backup is given
-    std::optional<CheckPart<TableFigures>> table;    // when a table is given
+    // When a backup or a table is given, and the IMAGE looks like an IMAGE file.
+    std::optional<CheckPart<BackupFigures>> backup;
+    std::optional<CheckPart<TableFigures>> table;
     CheckPart<StructFigures> outline;
     std::optional<MostChange> mostChange;  // none when no repair would change a line
     std::optional<BackupBeside> backupBeside;  // when no backup is given and one beside gives back UNOs

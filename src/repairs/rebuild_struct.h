@@ -8,14 +8,10 @@
 #include <string_view>
 
 #include "repairs/line_hook.h"
+#include "repairs/output_names.h"
 #include "repairs/run_counts.h"
 
 namespace tarvel {
-
-inline constexpr std::string_view kStructOutputFileName = "struct.new";
-
-// kStructOutputFileName in the IMAGE file's folder.
-std::string StructOutputName(const std::string& imageName);
 
 class RepairOutput;
 

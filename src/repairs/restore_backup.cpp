@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "data/linefile.h"
-#include "data/name_end.h"
 #include "repairs/backup_index.h"
 #include "repairs/image_line.h"
 #include "repairs/repair_output.h"
@@ -16,8 +15,6 @@ namespace {
 constexpr std::string_view kReplacedMark = " ***";
 
 }  // namespace
-
-std::string RestoreBackupOutputName(const std::string& imageName) { return WithoutDroppedEnd(imageName) + ".new"; }
 
 // Each line is replaced by the first backup line that starts with its key and
 // in which its tail first occurs beyond position 10. The backup is read once,
@@ -40,7 +37,7 @@ RunCounts RestoreFromBackupTo(const std::string& imageName, const std::string& b
 
     backup.OpenRead();
     input.OpenRead();
-    output.Create(RestoreBackupOutputName(imageName));
+    output.Create(ImageOutputName(imageName));
     output.RefuseAmongInputs({&input, &backup});
 
     SecondInputIndex<BackupIndex> backupLines(backup);

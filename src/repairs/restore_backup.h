@@ -2,16 +2,15 @@
 // Restore from a backup IMAGE: every line of the current IMAGE file whose
 // record type and text from its second ";" on match a backup line is replaced
 // by the first such backup line and marked " ***"; lines with fewer than two
-// ";" are left out. Writes imageName + ".new".
+// ";" are left out. Writes ImageOutputName(imageName).
 
 #include <string>
 
 #include "repairs/line_hook.h"
+#include "repairs/output_names.h"
 #include "repairs/run_counts.h"
 
 namespace tarvel {
-
-std::string RestoreBackupOutputName(const std::string& imageName);
 
 class RepairOutput;
 

@@ -3,7 +3,6 @@
 #include "data/byte_string_hash.h"
 #include "data/bytestrings.h"
 #include "data/linefile.h"
-#include "data/name_end.h"
 #include "data/errors.h"
 #include "data/table.h"
 #include "repairs/image_line.h"
@@ -197,8 +196,6 @@ TableLineDecision FixLine(TTable& table, TableGroups& groups, const std::string&
 
 }  // namespace
 
-std::string RestoreTableOutputName(const std::string& imageName) { return WithoutDroppedEnd(imageName) + ".new"; }
-
 std::string AttributeName(const std::string& text)
 {
     const size_t last = text.find_last_not_of(' ');
@@ -226,7 +223,7 @@ int RestoreFromTableTo(TTable& table, const std::string& imageName, const std::s
     LineFile input;
     input.Bind(imageName);
     input.OpenRead();
-    output.Create(RestoreTableOutputName(imageName));
+    output.Create(ImageOutputName(imageName));
     output.RefuseAmongInputs({&input}, table.FileIdentities());
     TableGroups groups(table, attributeName);
     int count = 0;

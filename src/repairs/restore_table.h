@@ -2,10 +2,12 @@
 // Restore from the attribute table: an IMAGE line with an inventory number
 // after "№" whose own UNO the table does not confirm gets the UNO of the first
 // attribute group (in index order) holding that inventory number and the
-// chosen attribute, and is marked " [fixed]". Writes imageName + ".new".
+// chosen attribute, and is marked " [fixed]". Writes ImageOutputName(imageName).
 
 #include <functional>
 #include <string>
+
+#include "repairs/output_names.h"
 
 namespace tarvel {
 
@@ -26,9 +28,6 @@ struct TableRunHooks {
     std::function<void(TableLineDecision)> lineDecided = {};  // after every line, before it is written
 };
 
-// The output's name: the IMAGE file's name followed by ".new".
-std::string RestoreTableOutputName(const std::string& imageName);
-
 // An attribute name as the user gives it, trailing blanks dropped: no
 // attribute name in the table ends in a blank.
 std::string AttributeName(const std::string& text);
@@ -37,7 +36,7 @@ std::string AttributeName(const std::string& text);
 // (at most 40 characters), trailing blanks dropped.
 std::string ChosenAttributeName(const std::string& itemText);
 
-// Runs over an open table: reads imageName, writes imageName + ".new",
+// Runs over an open table: reads imageName, writes ImageOutputName(imageName),
 // then closes the table, the input and the output in that order.
 // Returns the number of fixed lines.
 int RestoreFromTable(TTable& table, const std::string& imageName,

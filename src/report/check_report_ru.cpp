@@ -4,6 +4,7 @@
 
 #include "data/ansi_text.h"
 #include "data/bytestrings.h"
+#include "repairs/output_names.h"
 #include "report/failure_text.h"
 #include "report/repair_names.h"
 #include "report/visible_text.h"
@@ -72,7 +73,7 @@ public:
     void Outline(const CheckPart<StructFigures>& part)
     {
         Paragraph();
-        out_ << GroupCaption(Repair::RebuildStruct) << " — новый файл struct.new\n";
+        out_ << GroupCaption(Repair::RebuildStruct) << " — новый файл " << kStructOutputFileName << '\n';
         if (Failed(part, request_.image)) return;
         const StructFigures& f = *part.figures;
         out_ << "Новое дерево: " << Levels(f.outline.levels) << ", " << Lines(f.outline.lines) << ".\n";

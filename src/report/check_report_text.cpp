@@ -218,7 +218,7 @@ std::vector<RunFile> FilesOf(const CheckRequest& request, const CheckReport& rep
     if (request.oldStruct) files.push_back({FilePart::OldStruct, *request.oldStruct});
     else if (report.outline.figures && !report.outline.figures->structFile.empty())
         files.push_back({FilePart::OldStruct, report.outline.figures->structFile});
-    files.push_back({FilePart::Result, RestoreBackupOutputName(request.image)});
+    files.push_back({FilePart::Result, ImageOutputName(request.image)});
     files.push_back({FilePart::Result, StructOutputName(request.image)});
     return files;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "data/bytestrings.h"
 #include "formdesign.h"
@@ -19,9 +20,45 @@ using namespace design;
 
 namespace {
 
-// Ends a check whose window has been closed: raised from the check's
-// per-line hook, through the engine, to the click handler.
-struct CheckStopped {};
+// Ends a check or a repair whose window has been closed: raised from the
+// per-line hook, through the engine, to the click handler. A repair's
+// engine then leaves its result's name as it was.
+struct RunStopped {};
+
+// Processes pending input after a line, and stops the run once the window
+// is closing.
+void LineDone()
+{
+    Application->ProcessMessages();
+    if (Application->Terminated())
+        throw RunStopped{};
+}
+
+// The buttons a run disables, enabled again however it ends.
+class ButtonsDisabled {
+public:
+    explicit ButtonsDisabled(std::vector<TBitBtn*> buttons) : buttons_(std::move(buttons))
+    {
+        for (TBitBtn* button : buttons_)
+            button->SetEnabled(false);
+    }
+    ~ButtonsDisabled()
+    {
+        for (TBitBtn* button : buttons_)
+            button->SetEnabled(true);
+    }
+    ButtonsDisabled(const ButtonsDisabled&) = delete;
+    ButtonsDisabled& operator=(const ButtonsDisabled&) = delete;
+
+private:
+    std::vector<TBitBtn*> buttons_;
+};
+
+bool SameRequest(const CheckRequest& a, const CheckRequest& b)
+{
+    return a.image == b.image && a.backup == b.backup && a.table == b.table &&
+           (!a.table || a.attribute == b.attribute) && a.oldStruct == b.oldStruct;
+}
 
 std::string Trimmed(const std::string& text)
 {
@@ -44,6 +81,8 @@ std::optional<std::string> OptionalName(const TFilenameEdit& field)
 constexpr int kDesignWidth = 555;
 constexpr int kDesignHeight = 597;
 constexpr int kLeastHeight = 440;
+// The rows under the report: the backup offered, and the buttons.
+constexpr int kRowHeight = 31;
 // The top of the report's group, and the room the row below it takes.
 constexpr int kReportTop = 272;
 constexpr int kBottomRow = 55;
@@ -81,11 +120,15 @@ TCheckForm::TCheckForm()
     OnResize = [this] { FormResize(); };
     PlaceOnWorkArea(kDesignWidth, kDesignHeight);
     FormResize();
-    TForm::SetTabOrder({FilenameEdit1, BitBtn1, FilenameEdit2, FilenameEdit3, ComboBox1, FilenameEdit4, Memo1, BitBtn2});
+    TForm::SetTabOrder({FilenameEdit1, BitBtn1, FilenameEdit2, FilenameEdit3, ComboBox1, FilenameEdit4, Memo1, BitBtn5,
+                        BitBtn3, BitBtn4, BitBtn2});
 
     FilenameEdit1->OnChange = [this](TObject* sender) { FilenameEdit1Change(sender); };
     BitBtn1->OnClick = [this](TObject* sender) { BitBtn1Click(sender); };
     BitBtn2->OnClick = [this](TObject* sender) { BitBtn2Click(sender); };
+    BitBtn3->OnClick = [this](TObject* sender) { BitBtn3Click(sender); };
+    BitBtn4->OnClick = [this](TObject* sender) { BitBtn4Click(sender); };
+    BitBtn5->OnClick = [this](TObject* sender) { BitBtn5Click(sender); };
     OnActivate = [this] { FormActivate(); };
 
     FilenameEdit1->SetFocus();
@@ -113,16 +156,25 @@ void TCheckForm::CreateControls()
     Memo1 = new TMemo(GroupBox2);
     Memo1->SetFont(kBlack);
     Memo1->SetBounds({10, 20, 501, 240});
+    Label10 = Label(GroupBox2, "", 10, 0, &kBlack);
+    Label10->Hide();
+    BitBtn5 = Button(GroupBox2, TBitBtnKind::bkCustom, "Взять", {0, 0, 75, 25}, true);
+    BitBtn5->Hide();
+    BitBtn3 = Button(GroupBox2, TBitBtnKind::bkOK, "Исправить", {0, 0, 95, 25}, true);
+    BitBtn3->SetEnabled(false);
+    BitBtn4 = Button(GroupBox2, TBitBtnKind::bkCustom, "Показать в папке", {0, 0, 120, 25}, true);
+    BitBtn4->SetEnabled(false);
 
     Label7 = RequiredMark(this, 16, 549);
     Label8 = Label(this, kRequiredLegend, 32, 550);
     Label9 = Label(this, "", 8, 578);
     Label9->Hide();
     BitBtn2 = Button(this, TBitBtnKind::bkAbort, kExitCaption, {428, 553, 75, 25}, false);
+    OtherTable = std::make_unique<TTable>("OtherTable");
 }
 
 // The fields and the report widen with the window; the report takes the
-// height, and the row below it keeps to the bottom.
+// height, and the rows below it keep to the bottom.
 void TCheckForm::FormResize()
 {
     const int width = std::max(ClientWidth(), kDesignWidth);
@@ -138,7 +190,14 @@ void TCheckForm::FormResize()
 
     const int reportHeight = height - kReportTop - kBottomRow;
     GroupBox2->SetBounds({8, kReportTop, groupWidth, reportHeight});
-    Memo1->SetBounds({10, 20, groupWidth - 20, reportHeight - 30});
+    const int buttonsTop = reportHeight - kRowHeight - 2;
+    const bool offered = BitBtn5->Visible();
+    const int offerTop = buttonsTop - (offered ? kRowHeight : 0);
+    Memo1->SetBounds({10, 20, groupWidth - 20, offerTop - 20 - 4});
+    Label10->SetBounds({10, offerTop + 9, 0, 0});
+    BitBtn5->SetBounds({groupWidth - 10 - 75, offerTop + 3, 75, 25});
+    BitBtn4->SetBounds({groupWidth - 10 - 120, buttonsTop + 3, 120, 25});
+    BitBtn3->SetBounds({groupWidth - 10 - 120 - 8 - 95, buttonsTop + 3, 95, 25});
 
     const int bottom = height - kBottomRow;
     Label7->SetBounds({16, bottom + 7, 0, 0});
@@ -187,7 +246,9 @@ void TCheckForm::BitBtn1Click(TObject*)
         Memo1->SetText("Укажите текущий Image-файл: без него проверять нечего.\n");
         return;
     }
-    BitBtn1->SetEnabled(false);
+    checked_.reset();
+    ShowReport();
+    const ButtonsDisabled during({BitBtn1});
     Memo1->SetText("");
     Label9->SetCaption("");
     Label9->Show();
@@ -203,7 +264,7 @@ void TCheckForm::BitBtn1Click(TObject*)
         // what a pass reads before the IMAGE file, which may take a while
         std::string first;
         if (pass == CheckPass::Backup)
-            first = "читается " + NameOnly(FilenameEdit2->FileName());
+            first = request.backup ? "читается " + NameOnly(FilenameEdit2->FileName()) : "проверяется копия рядом";
         else if (pass == CheckPass::Table)
             first = "открывается " + NameOnly(FilenameEdit3->FileName());
         else if (pass == CheckPass::OutlineWithOld)
@@ -215,21 +276,174 @@ void TCheckForm::BitBtn1Click(TObject*)
     };
     const LineHook lineRead = [this, &passTitle, &lines] {
         Label9->SetCaption(passTitle + " — прочитано строк: " + std::to_string(++lines));
-        Application->ProcessMessages();
-        if (Application->Terminated())
-            throw CheckStopped{};
+        LineDone();
     };
-    CheckReport report;
     try {
-        report = RunCheck(request, lineRead, passStarted);
-    } catch (const CheckStopped&) {
+        report_ = RunCheck(request, lineRead, passStarted);
+    } catch (const RunStopped&) {
         return;  // the window is closing: nothing more to show
     }
-    // the verdict, at the end, is what the user looks for first
-    Memo1->SetText(CheckReportRussian(request, report, FromFileNameBytes));
-    Memo1->ScrollToEnd();
+    checked_ = request;
     Label9->Hide();
-    BitBtn1->SetEnabled(true);
+    ShowReport();
+}
+
+void TCheckForm::ShowReport()
+{
+    written_.clear();
+    BitBtn4->SetEnabled(false);
+    const bool checked = checked_.has_value();
+    const CheckPlan& plan = report_.plan;
+    BitBtn3->SetEnabled(checked && plan.AnyStep());
+    const bool offered = checked && plan.offeredBackup.has_value();
+    if (offered) {
+        Label10->SetCaption("Рядом лежит " + NameOnly(FromFileNameBytes(*plan.offeredBackup)) + ": с ним группа -1 вернёт " +
+                            std::to_string(plan.offeredUnosGivenBack) + " UNO.");
+    }
+    Label10->SetVisible(offered);
+    BitBtn5->SetVisible(offered);
+    FormResize();
+    if (!checked)
+        return;
+    // the plan, at the end, is what the user looks for first
+    Memo1->SetText(CheckReportRussian(*checked_, report_, FromFileNameBytes));
+    Memo1->ScrollToEnd();
+}
+
+// [Взять]: the backup offered goes into its field, and the plan is the one a
+// check with it given makes, without checking again.
+void TCheckForm::BitBtn5Click(TObject*)
+{
+    if (!checked_ || !report_.plan.offeredBackup)
+        return;
+    FilenameEdit2->SetText(FromFileNameBytes(*report_.plan.offeredBackup));
+    TakeBackupBeside(*checked_, report_);
+    if (!SameRequest(*checked_, Request())) {
+        checked_.reset();  // the field does not name it as the check did
+        Memo1->SetText("Поля изменились после проверки: нажмите «Проверить».\n");
+    }
+    ShowReport();
+    BitBtn3->SetFocus();
+}
+
+std::vector<std::string> TCheckForm::FilesToWrite() const
+{
+    std::vector<std::string> files;
+    const CheckPlan& plan = report_.plan;
+    if (plan.imageRepair)
+        files.push_back(FilenameEdit1->FileName() + ".new");
+    if (plan.rebuildStruct)
+        files.push_back(FromFileNameBytes(StructOutputName(FileNameBytes(FilenameEdit1->FileName()))));
+    return files;
+}
+
+// One question before anything is written: each file, and which of them
+// take the place of a file already there.
+bool TCheckForm::AskToWrite(const std::vector<std::string>& files)
+{
+    std::string text = "Будут записаны файлы:\n";
+    bool replaces = false;
+    for (const std::string& file : files) {
+        const bool there = IsExistingFile(file);
+        replaces = replaces || there;
+        text += "\n" + file + (there ? "\n    (заменит файл, который уже есть)" : "");
+    }
+    text += "\n\nВходные файлы не меняются. Записать?";
+    return ShowQuestion(text, !replaces);
+}
+
+void TCheckForm::BitBtn3Click(TObject*)
+{
+    if (!checked_ || !report_.plan.AnyStep())
+        return;
+    if (!SameRequest(*checked_, Request())) {
+        checked_.reset();
+        ShowReport();
+        Memo1->SetText("Поля изменились после проверки: нажмите «Проверить», чтобы план был для них.\n");
+        return;
+    }
+    const std::vector<std::string> files = FilesToWrite();
+    if (!AskToWrite(files))
+        return;
+    const ButtonsDisabled during({BitBtn1, BitBtn3, BitBtn5});
+    BitBtn4->SetEnabled(false);
+    written_.clear();
+    Label9->SetCaption("");
+    Label9->Show();
+    Application->ProcessMessages();
+    try {
+        if (report_.plan.imageRepair) {
+            RepairImage(*report_.plan.imageRepair);
+            written_.push_back(files.front());
+        }
+        if (report_.plan.rebuildStruct) {
+            RebuildStructFile();
+            written_.push_back(files.back());
+        }
+    } catch (const RunStopped&) {
+        return;  // the window is closing; the step under way wrote nothing
+    }
+    Label9->Hide();
+    BitBtn4->SetEnabled(!written_.empty());
+}
+
+// The IMAGE repair of the plan, as the main window's group runs it.
+void TCheckForm::RepairImage(const ImageStep& step)
+{
+    const std::string image = FileNameBytes(FilenameEdit1->FileName());
+    const std::string title = PassTitle(step.repair == Repair::RestoreBackup ? CheckPass::Backup : CheckPass::Table);
+    int64_t lines = 0;
+    const auto lineWritten = [this, &title, &lines] {
+        Label9->SetCaption(title + ": " + NameOnly(FilenameEdit1->FileName()) + " — записано строк: " +
+                           std::to_string(++lines));
+        LineDone();
+    };
+    if (step.repair == Repair::RestoreBackup) {
+        Label9->SetCaption(title + ": читается " + NameOnly(FilenameEdit2->FileName()) + "…");
+        Update();
+        RunRestoreFromBackup(image, FileNameBytes(FilenameEdit2->FileName()), lineWritten);
+    } else {
+        Label9->SetCaption(title + ": открывается " + NameOnly(FilenameEdit3->FileName()) + "…");
+        Update();
+        OtherTable->SetTableName(FileNameBytes(FilenameEdit3->FileName()));
+        OtherTable->Open();
+        if (!OtherTable->Active())
+            return;
+        TableRunHooks hooks;
+        hooks.lineFixed = [](int) {};
+        hooks.lineWritten = [&lineWritten](const std::string&) { lineWritten(); };
+        try {
+            RunRestoreFromTable(*OtherTable, image, ChosenAttributeName(EncodeWindows1251(ComboBox1->Text())), hooks);
+        } catch (...) {
+            OtherTable->Close();
+            throw;
+        }
+    }
+    ShowMessage(CompletionMessage(FilenameEdit1->FileName() + ".new"));
+}
+
+// The STRUCT rebuild of the plan, with the STRUCT file it compared as the old one.
+void TCheckForm::RebuildStructFile()
+{
+    const std::string image = FileNameBytes(FilenameEdit1->FileName());
+    const std::string title = PassTitle(report_.plan.structFile.empty() ? CheckPass::Outline : CheckPass::OutlineWithOld);
+    if (!report_.plan.structFile.empty()) {
+        Label9->SetCaption(title + ": читается " + NameOnly(FromFileNameBytes(report_.plan.structFile)) + "…");
+        Update();
+    }
+    int64_t lines = 0;
+    RunRebuildStruct(image, report_.plan.structFile, [this, &title, &lines] {
+        Label9->SetCaption(title + ": " + NameOnly(FilenameEdit1->FileName()) + " — прочитано строк: " +
+                           std::to_string(++lines));
+        LineDone();
+    });
+    ShowMessage(CompletionMessage(FromFileNameBytes(StructOutputName(image))));
+}
+
+void TCheckForm::BitBtn4Click(TObject*)
+{
+    if (!written_.empty())
+        ShowFiles(written_);
 }
 
 void TCheckForm::BitBtn2Click(TObject*) { Close(); }

@@ -2,7 +2,10 @@
 
 #include <iterator>
 
+#include "data/bytestrings.h"
+#include "data/errors.h"
 #include "formdesign.h"
+#include "report/failure_explanation.h"
 #include "repairs/image_line.h"
 #include "report/shown_texts.h"
 #include "tarvel_version.h"
@@ -15,6 +18,13 @@ using namespace design;
 namespace {
 
 const char* const kStart = "Пуск!";
+
+// The name of a repair's result as the window shows it: the engine's name
+// for the system's bytes of the IMAGE field's name.
+std::string ShownOutputName(std::string (*outputName)(const std::string&), const TFilenameEdit* imageField)
+{
+    return FromFileNameBytes(outputName(FileNameBytes(imageField->FileName())));
+}
 
 bool OpenOtherTable(TTable& table, const std::string& tableName)
 {
@@ -39,6 +49,7 @@ TForm1::TForm1()
     BitBtn3->OnClick = [this](TObject* sender) { BitBtn3Click(sender); };
     BitBtn4->OnClick = [this](TObject* sender) { BitBtn4Click(sender); };
     OnActivate = [this] { FormActivate(); };
+    ExplainFailure = [this](TObject* sender, const std::exception& error) { return ExplainedFailure(sender, error); };
     OpenTable = OpenOtherTable;
 
     BitBtn3->SetFocus();
@@ -113,6 +124,38 @@ std::string Completed(const std::string& outputName, const std::optional<RunCoun
 
 }  // namespace
 
+std::string TForm1::ExplainedFailure(TObject* sender, const std::exception& error)
+{
+    FailureContext context;
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        context.fileConcerned = FromFileNameBytes(own->FileConcerned());
+    const auto field = [](FilePart part, TFilenameEdit* edit, const char* caption) {
+        return GroupFile{part, edit->FileName(), Trim(caption)};
+    };
+    const auto result = [](std::string (*outputName)(const std::string&), const TFilenameEdit* image) {
+        return GroupFile{FilePart::Result, ShownOutputName(outputName, image), {}};
+    };
+    if (sender == BitBtn1) {
+        context.files = {field(FilePart::Image, FilenameEdit2, kImageCaption),
+                         field(FilePart::Backup, FilenameEdit1, kBackupCaption),
+                         result(ImageOutputName, FilenameEdit2)};
+        context.startStaysGreyed = !BitBtn1->Enabled();
+    } else if (sender == BitBtn2) {
+        context.files = {field(FilePart::Image, FilenameEdit3, kImageCaption)};
+        // the old STRUCT is optional: an empty field is none
+        if (!FilenameEdit4->FileName().empty())
+            context.files.push_back(field(FilePart::OldStruct, FilenameEdit4, kOldStructCaption));
+        context.files.push_back(result(StructOutputName, FilenameEdit3));
+        context.startStaysGreyed = !BitBtn2->Enabled();
+    } else if (sender == BitBtn4) {
+        context.files = {field(FilePart::Table, FilenameEdit6, kTableCaption),
+                         field(FilePart::Image, FilenameEdit5, kImageCaption),
+                         result(ImageOutputName, FilenameEdit5)};
+        context.startStaysGreyed = !BitBtn4->Enabled();
+    }
+    return FailureExplanation(KeyOf(error), context);
+}
+
 int TForm1::RestoreFromTableCounted(TTable& table, const std::string& imageName, const std::string& attributeName,
                                     const TableRunHooks& hooks)
 {
@@ -134,7 +177,7 @@ void TForm1::BitBtn1Click(TObject*)
     restoreBackupCounts_.reset();
     RunRestoreFromBackup(FileNameBytes(FilenameEdit2->FileName()), FileNameBytes(FilenameEdit1->FileName()),
                          [] { Application->ProcessMessages(); });
-    ShowMessage(Completed(FilenameEdit2->FileName() + ".new", restoreBackupCounts_));
+    ShowMessage(Completed(ShownOutputName(ImageOutputName, FilenameEdit2), restoreBackupCounts_));
     BitBtn1->SetEnabled(true);
 }
 
@@ -146,8 +189,7 @@ void TForm1::BitBtn2Click(TObject*)
     RunRebuildStruct(FileNameBytes(FilenameEdit3->FileName()), FileNameBytes(FilenameEdit4->FileName()),
                      [] { Application->ProcessMessages(); });
     // the directory part of the name read again, then "struct.new  Created!"
-    ShowMessage(Completed(FromFileNameBytes(StructOutputName(FileNameBytes(FilenameEdit3->FileName()))),
-                          rebuildStructCounts_));
+    ShowMessage(Completed(ShownOutputName(StructOutputName, FilenameEdit3), rebuildStructCounts_));
     BitBtn2->SetEnabled(true);
 }
 
@@ -176,7 +218,7 @@ void TForm1::BitBtn4Click(TObject*)
     RunRestoreFromTable(*OtherTable, FileNameBytes(FilenameEdit5->FileName()),
                         ChosenAttributeName(EncodeWindows1251(ComboBox1->Text())), hooks);
 
-    ShowMessage(Completed(FilenameEdit5->FileName() + ".new", restoreTableCounts_));
+    ShowMessage(Completed(ShownOutputName(ImageOutputName, FilenameEdit5), restoreTableCounts_));
     BitBtn4->SetEnabled(true);
     Label16->Hide();
     Label17->Hide();

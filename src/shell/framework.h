@@ -6,6 +6,8 @@
 // sizes and positions are design pixels (96 dpi, a window font whose text is
 // 13 pixels high), scaled by the form to its actual font.
 
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -125,9 +127,10 @@ public:
 };
 
 // A bkOK button shows a green tick (grey while disabled) and is one of the
-// window's default buttons; a bkAbort button shows a red cross. Picture and
-// caption stand side by side, centred.
-enum class TBitBtnKind { bkOK, bkAbort };
+// window's default buttons; a bkAbort button shows a red cross; a bkCustom
+// button shows its caption only. Picture and caption stand side by side,
+// centred.
+enum class TBitBtnKind { bkOK, bkAbort, bkCustom };
 
 class TBitBtn : public TWinControl {
 public:
@@ -278,6 +281,11 @@ public:
     // group's repair is never started from it); elsewhere DefaultButton().
     TBitBtn* DefaultButtonFor(TWinControl* focused);
 
+    // The lines under an error's message in the exception report, for an
+    // error that the event of sender (a control of this window, or null)
+    // raised; none set: the explanation of the error alone.
+    std::function<std::string(TObject* sender, const std::exception& error)> ExplainFailure;
+
     // Runs, through the dispatch point, when the window first becomes the
     // program's focused window: with one window and only modal boxes, only
     // at its first showing.
@@ -304,6 +312,16 @@ private:
 TRect WorkArea();
 using WorkAreaSource = std::function<TRect()>;
 void SetWorkAreaSource(WorkAreaSource source);
+
+// The colours a control's text is shown in now, as 0xRRGGBB: the text's and
+// its background's (a field's: its text box's). Every text keeps a contrast
+// of kReadableContrast (readable_colour.h) against its background, under a
+// light, a dark or a high-contrast theme of the desktop.
+struct ShownColours {
+    uint32_t text = 0;
+    uint32_t background = 0;
+};
+ShownColours TextColoursOf(const TControl& control);
 
 // The title the program goes by: the executable's name after its last path
 // separator, cut at its first ".", with every letter after the first in lower
@@ -347,8 +365,11 @@ public:
     // Shows the main window and dispatches messages until told to end.
     void Run();
 
-    // Runs a handler; an error it raises ends it and is shown in the exception report.
+    // Runs a handler; an error it raises ends it and is shown in the exception
+    // report, explained by the window of the control that raised the event
+    // (the main window's when none is given).
     void Dispatch(const std::function<void()>& handler) noexcept;
+    void Dispatch(const std::function<void()>& handler, TControl* sender) noexcept;
 
     // The backend's application state.
     struct Native;
@@ -383,7 +404,7 @@ private:
 
 // The two modal boxes of the program, both with the application title as
 // their caption and a single OK button.
-enum class BoxKind { Message, ExceptionReport };
+enum class BoxKind { Message, ExceptionReport, Question };
 
 struct ModalBoxInfo {
     BoxKind kind;
@@ -399,6 +420,7 @@ struct ModalBoxInfo {
 struct ModalBoxClosing {
     int afterMilliseconds = 0;
     std::function<void()> forced;
+    bool yes = false;  // a question's answer
 };
 
 // Called with every box just before it goes modal; tests watch and close the
@@ -411,10 +433,23 @@ const ModalBoxObserver& CurrentModalBoxObserver();
 // Once the application has been told to end, the box closes by itself.
 void ShowMessage(const std::string& text);
 
+// Asks with Yes and No buttons and a question mark, and tells whether the
+// answer was Yes; Enter gives the default answer.
+bool ShowQuestion(const std::string& text, bool defaultYes);
+
+// Opens the system's file manager on the folder of these files, which lie
+// in one folder: Explorer with the files selected, on Linux the desktop's
+// file manager in their folder. No name is ever read as a command.
+void ShowInFileManager(const std::vector<std::string>& fileNames);
+
 // The exception report: the error's message (ExceptionReportText), the stop
 // icon and OK. The message is in the system's 8-bit file-name encoding, as
-// the core's errors carry names.
+// the core's errors carry names. The explanation (UTF-8), when there is
+// one, stands below the message after a blank line.
 void ShowExceptionReport(const std::string& message);
+void ShowExceptionReport(const std::string& message, const std::string& explanation);
+// The report's text: the message as above, then the explanation.
+std::string ExceptionReportWithExplanation(const std::string& message, const std::string& explanation);
 
 // Names as the core takes them (the system's 8-bit file-name bytes) and back.
 std::string FileNameBytes(const std::string& fileName);

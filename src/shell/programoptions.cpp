@@ -73,7 +73,7 @@ int Print(const char* text)
 
 const WindowProgram kCheckProgram{"tarvel-check",
                                   "Tells, in a window, which repair the data files of the Tarvel inventory\n"
-                                  "program need, without writing any file.\n"
+                                  "program need, without writing any file, and carries out its plan on request.\n"
                                   "The same check without a window: tarvel-repair-cli check --help.\n"};
 
 std::optional<int> AnswerInformationalOption(int argc, const char* const* argv)

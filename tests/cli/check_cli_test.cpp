@@ -209,6 +209,9 @@ TEST(CheckCli, FailedPartsNameTheirFileAndTheLastLineSaysWhatWasChecked)
          "Some parts could not be checked: the plan goes by the others."},
         {{"--image", sample.Path("image.001"), "--backup", emptyBackup, "--old-struct", missing},
          "lines it would restore (\" ***\"): 0", "Some parts could not be checked: the plan goes by the others."},
+        // every part ran, but the IMAGE is none
+        {{"--image", table, "--table", table}, "IMAGE " + table + "\n  lines: 2\n",
+         "  " + table + " does not look like an IMAGE file: it holds NUL bytes near its start."},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"check"};

@@ -169,8 +169,8 @@ TEST(CheckPlan, StepsFiguresAndTheirWordings)
          "Что делать, по порядку:\n"
          "  1. Группа \"[ Если пропали Доп.Данные -1 ]\": вернёт 10 УНО, пометит « ***» 24 строки.\n"
          "Ни один проверенный ремонт не вернёт потерянный УНО в 2 строках.\n"},
-        {"the table as the IMAGE",
-         {}, {}, "other.dbf", "", "", "", "",
+        {"the table as the IMAGE: no IMAGE repair checked on it",
+         {}, {}, "other.dbf", "image.bak", "other.dbf", "", "",
          std::nullopt, std::nullopt, false, 0, "", PlanFailures::None,
          "Plan\n"
          "  @other.dbf does not look like an IMAGE file: it holds NUL bytes near its start.\n",
@@ -265,6 +265,9 @@ TEST(CheckPlan, StepsFiguresAndTheirWordings)
         EXPECT_EQ(json["failures"], c.failures == PlanFailures::None ? "none"
                                     : c.failures == PlanFailures::Some ? "some" : "all");
         EXPECT_EQ(json["nothing_to_do"], plan.NothingToDo());
+        if (plan.notImage) {
+            EXPECT_FALSE(report.backup || report.table || report.backupBeside);
+        }
 
         if (!c.english.empty()) {
             const std::string text = CheckReportText(request, report);

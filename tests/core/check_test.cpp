@@ -46,32 +46,38 @@ CheckReport Check(const CheckRequest& request)
 
 // A line already marked by an earlier restore no longer matches its backup
 // line and is left as it is; one with fewer than two ";" is left out. An
-// empty UNO field is no lost UNO (all zeros), nor one of blanks only.
+// empty UNO field is no lost UNO (all zeros), nor one of blanks only. A
+// restored line gives back its UNO only when the backup's is another one,
+// not all zeros.
 TEST(Check, CountsTheBackupRepairsDecisionOnEveryLine)
 {
     TempDir dir;
     const std::string image = dir / "image";
     WriteBytes(image, Lines({"3 ; 000000000000 ; Disk", "3 ; 000000000007 ; Disk", "4 ; 000000004711 ; Mouse ***",
-                             "no semicolons", "4 ; 000000000000 ; New", "4 ;; Empty", "4 ;    ; Blank"}));
-    WriteBytes(dir / "backup", Lines({"3 ; 000000004711 ; Disk", "4 ; 000000004711 ; Mouse"}));
+                             "no semicolons", "4 ; 000000000000 ; New", "4 ;; Empty", "4 ;    ; Blank", "5 ; 000000000000 ; Cable"}));
+    WriteBytes(dir / "backup", Lines({"3 ; 000000004711 ; Disk", "4 ; 000000004711 ; Mouse", "5 ;000000000000; Cable"}));
     const auto before = Snapshot(dir.Path());
 
     const CheckReport report = Check({image, dir / "backup"});
 
     ASSERT_FALSE(report.AnyFailed());
     const ImageFigures& image_ = *report.image.figures;
-    EXPECT_EQ(image_.lines, 7);
-    EXPECT_EQ(image_.itemLines, 6);
-    EXPECT_EQ(image_.lostUno, 2);
+    EXPECT_EQ(image_.lines, 8);
+    EXPECT_EQ(image_.itemLines, 7);
+    EXPECT_EQ(image_.lostUno, 3);
     EXPECT_EQ(image_.uncut, 1);
     const BackupFigures& backup = *report.backup->figures;
-    EXPECT_EQ(backup.restored, 2);
-    EXPECT_EQ(backup.restoredLostUno, 1);
+    EXPECT_EQ(backup.restored, 3);
+    EXPECT_EQ(backup.restoredLostUno, 2);
+    EXPECT_EQ(backup.unosGivenBack, 2);
     EXPECT_EQ(backup.unchanged, 4);
     EXPECT_EQ(backup.leftOut, 1);
+    EXPECT_EQ(report.plan.imageRepair->unosGivenBack, 2);
+    EXPECT_EQ(report.plan.stillLost, 2) << "the new line and the cable";
     EXPECT_EQ(Snapshot(dir.Path()), before) << "no file changed or appeared";
 }
 
+// An empty IMAGE holds no item record: no IMAGE repair is checked on it.
 TEST(Check, EmptyImageHasNoLinesAndNothingToChange)
 {
     TempDir dir;
@@ -80,7 +86,8 @@ TEST(Check, EmptyImageHasNoLinesAndNothingToChange)
     const CheckReport report = CheckData({dir / "image", dir / "backup"}, nullptr);
     ASSERT_FALSE(report.AnyFailed());
     EXPECT_EQ(report.image.figures->lines, 0);
-    EXPECT_EQ(report.backup->figures->leftOut, 0);
+    EXPECT_TRUE(report.plan.notImage);
+    EXPECT_FALSE(report.backup);
     EXPECT_EQ(report.outline.figures->outline.lines, 0);
     EXPECT_EQ(report.outline.figures->outline.levels, 0);
     EXPECT_FALSE(report.mostChange);
@@ -118,6 +125,8 @@ TEST(Check, ComparesTheStructFileLineByLine)
         {"a line left out: the lines after it only move", Lines({"A", "\t\tC"}), 2, "\tB", "\t\tC", 1},
         {"a line's level changes", Lines({"A", "\t\tB", "\t\tC"}), 2, "\tB", "\t\tB", 1},
         {"the same lines in another order", Lines({"\tB", "A", "\t\tC"}), 1, "A", "\tB", 1},
+        {"a line repeated in the file: each copy beyond the first", Lines({"A", "\tB", "\tB", "\tB", "\t\tC"}), 3,
+         "\t\tC", "\tB", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,6 +315,33 @@ TEST(Check, FindsTheTableBesideTheImageOnlyWhenThereIsOne)
     TempDir dir;
     std::filesystem::create_directory(dir / "other.dbf");
     EXPECT_EQ(FindTableBeside(dir / "image.001"), "") << "a folder is no table";
+}
+
+// What does not look like an IMAGE file: no item line, or NUL bytes within
+// its first 64 KiB (what follows them does not count).
+TEST(Check, TellsAFileThatDoesNotLookLikeAnImage)
+{
+    std::string items;
+    while (items.size() < 64 * 1024) items += "1 ; 000000000001 ; Item\r\n";
+    const struct Case {
+        const char* what;
+        std::string bytes;
+        bool notImage;
+    } cases[] = {
+        {"item lines", items, false},
+        {"no item line", Lines({"1 ; no second", "text"}), true},
+        {"a NUL byte at the start", std::string("1 ; 000000000001 ; ") + '\0' + "Item\r\n", true},
+        {"a NUL byte just inside the first 64 KiB", items.substr(0, 64 * 1024 - 1) + '\0' + items, true},
+        {"a NUL byte after the first 64 KiB", items + '\0', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteBytes(dir / "image", c.bytes);
+        const CheckReport report = CheckData({dir / "image"}, nullptr);
+        EXPECT_EQ(report.plan.notImage, c.notImage);
+        EXPECT_EQ(report.plan.rebuildStruct, !c.notImage) << "no step for what is no IMAGE file";
+    }
 }
 
 // With no backup given, the files beside the IMAGE named "image.*" that

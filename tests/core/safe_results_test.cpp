@@ -66,12 +66,12 @@ struct Repair {
 };
 
 const Repair kRepairs[] = {
-    {"restore from backup", RestoreBackupOutputName,
+    {"restore from backup", ImageOutputName,
      [](const TempDir& dir, const std::string& image) { RestoreFromBackup(image, dir / "backup", nullptr); }},
     {"rebuild", StructOutputName, [](const TempDir&, const std::string& image) { RebuildStruct(image, "", nullptr); }},
     {"rebuild with old STRUCT", StructOutputName,
      [](const TempDir& dir, const std::string& image) { RebuildStruct(image, dir / "old", nullptr); }},
-    {"restore from table", RestoreTableOutputName,
+    {"restore from table", ImageOutputName,
      [](const TempDir&, const std::string& image) {
          TTable table;
          table.SetTableName(kFixtureTable);
@@ -503,13 +503,13 @@ struct InputRole {
 
 const InputRole kInputRoles[] = {
     {"IMAGE", kRepairs[0], [](const TempDir& dir, const std::string& at) { kRepairs[0].run(dir, at); },
-     [](const TempDir&, const std::string& at) { return RestoreBackupOutputName(at); }},
+     [](const TempDir&, const std::string& at) { return ImageOutputName(at); }},
     {"IMAGE", kRepairs[1], [](const TempDir& dir, const std::string& at) { kRepairs[1].run(dir, at); },
      [](const TempDir&, const std::string& at) { return StructOutputName(at); }},
     {"IMAGE", kRepairs[3], [](const TempDir& dir, const std::string& at) { kRepairs[3].run(dir, at); },
-     [](const TempDir&, const std::string& at) { return RestoreTableOutputName(at); }},
+     [](const TempDir&, const std::string& at) { return ImageOutputName(at); }},
     {"backup", kRepairs[0], [](const TempDir& dir, const std::string& at) { RestoreFromBackup(dir / "image", at, nullptr); },
-     [](const TempDir& dir, const std::string&) { return RestoreBackupOutputName(dir / "image"); }},
+     [](const TempDir& dir, const std::string&) { return ImageOutputName(dir / "image"); }},
     {"old STRUCT", kRepairs[2], [](const TempDir& dir, const std::string& at) { RebuildStruct(dir / "image", at, nullptr); },
      [](const TempDir& dir, const std::string&) { return StructOutputName(dir / "image"); }},
 };
@@ -522,7 +522,7 @@ const InputRole kTableRole = {"table", kRepairs[3],
                                   table.Open();
                                   RestoreFromTable(table, dir / "image", "aModel", {});
                               },
-                              [](const TempDir& dir, const std::string&) { return RestoreTableOutputName(dir / "image"); }};
+                              [](const TempDir& dir, const std::string&) { return ImageOutputName(dir / "image"); }};
 
 // What may be given as an input that is no file: each is refused at once,
 // before a byte of it is read, with the words the table uses, and nothing is

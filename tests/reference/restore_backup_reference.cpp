@@ -65,7 +65,7 @@ void RestoreFromBackup(const std::string& imageName, const std::string& backupNa
     LineFile output;
     LineFile input;
     LineFile backup;
-    output.Bind(RestoreBackupOutputName(imageName));
+    output.Bind(ImageOutputName(imageName));
     input.Bind(imageName);
     backup.Bind(backupName);
 

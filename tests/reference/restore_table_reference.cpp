@@ -133,7 +133,7 @@ int RestoreFromTable(TTable& table, const std::string& imageName,
 {
     LineFile output;
     LineFile input;
-    output.Bind(RestoreTableOutputName(imageName));
+    output.Bind(ImageOutputName(imageName));
     input.Bind(imageName);
     input.OpenRead();
     output.Create();

@@ -2,6 +2,7 @@
 // IMAGE file, the report and its verdict, a part that fails, a folder left
 // exactly as it was, and closing the window while a check runs.
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,6 +27,22 @@ std::map<std::string, std::string> Snapshot(const std::string& folder)
     for (const auto& entry : fs::recursive_directory_iterator(FileSystemPath(folder)))
         files[Utf8Name(entry.path())] = entry.is_regular_file() ? Read(Utf8Name(entry.path())) : "<folder>";
     return files;
+}
+
+// Every control of the window lies whole in its client area.
+void ExpectAllInside(TWinControl& parent, const TRect& client, const std::string& where)
+{
+    for (const auto& control : parent.Controls()) {
+        if (!control->Visible())
+            continue;
+        const TRect at = control->BoundsInForm();
+        EXPECT_TRUE(at.Left >= 0 && at.Top >= 0 && at.Left + at.Width <= client.Width &&
+                    at.Top + at.Height <= client.Height)
+            << where << ": a control at " << at.Left << "," << at.Top << " " << at.Width << "×" << at.Height
+            << " is outside the client area " << client.Width << "×" << client.Height;
+        if (auto* container = dynamic_cast<TWinControl*>(control.get()))
+            ExpectAllInside(*container, client, where);
+    }
 }
 
 class CheckWindowTest : public ::testing::Test {
@@ -200,20 +217,137 @@ TEST_F(CheckWindowTest, ClosingTheWindowEndsARunningCheck)
     EXPECT_EQ(Snapshot(dir_.Path()), before);
 }
 
-// Every control of the window lies whole in its client area.
-void ExpectAllInside(TWinControl& parent, const TRect& client, const std::string& where)
+// "Исправить" on the samples: each plan's results, byte for byte as the main
+// window's groups write them, after one question naming them.
+TEST_F(CheckWindowTest, RepairWritesThePlansResultsAsTheMainWindowDoes)
 {
-    for (const auto& control : parent.Controls()) {
-        if (!control->Visible())
-            continue;
-        const TRect at = control->BoundsInForm();
-        EXPECT_TRUE(at.Left >= 0 && at.Top >= 0 && at.Left + at.Width <= client.Width &&
-                    at.Top + at.Height <= client.Height)
-            << where << ": a control at " << at.Left << "," << at.Top << " " << at.Width << "×" << at.Height
-            << " is outside the client area " << client.Width << "×" << client.Height;
-        if (auto* container = dynamic_cast<TWinControl*>(control.get()))
-            ExpectAllInside(*container, client, where);
+    struct Case {
+        const char* plan;
+        bool backupGiven;
+        bool backupBeside;
+        const char* imageResult;  // under examples/expected
+    };
+    const Case cases[] = {
+        {"the backup given", true, true, "restore-backup"},
+        {"no backup: the table", false, false, "restore-table"},
+    };
+    testing::ShowAndActivate(*form_);
+    EXPECT_FALSE(form_->BitBtn3->Enabled()) << "before a check";
+    EXPECT_FALSE(form_->BitBtn4->Enabled());
+    for (const Case& c : cases) {
+        testing::WindowTempDir dir;
+        for (const char* name : {"image.001", "image.bak", "struct.old", "other.dbf", "other.mdx"})
+            fs::copy_file(FileSystemPath(std::string(TARVEL_EXAMPLES_DIR) + "/" + name), FileSystemPath(dir / name));
+        if (!c.backupBeside)
+            fs::remove(FileSystemPath(dir / "image.bak"));
+        shell_.Boxes().clear();
+        shell_.AnswerQuestions(true);
+        std::vector<std::string> shown;
+        form_->ShowFiles = [&shown](const std::vector<std::string>& files) { shown = files; };
+        form_->FilenameEdit1->SetText(dir / "image.001");
+        form_->FilenameEdit2->SetText(c.backupGiven ? dir / "image.bak" : "");
+
+        form_->BitBtn1->Click();
+        ASSERT_TRUE(form_->BitBtn3->Enabled()) << c.plan << ": " << Report();
+        form_->BitBtn3->Click();
+
+        const std::string expected = std::string(TARVEL_EXAMPLES_DIR) + "/expected/";
+        EXPECT_EQ(Read(dir / "image.001.new"), Read(expected + c.imageResult + "/image.001.new")) << c.plan;
+        EXPECT_EQ(Read(dir / "struct.new"), Read(expected + "rebuild-struct-old/struct.new")) << c.plan;
+        ASSERT_EQ(shell_.Boxes().size(), 3u) << c.plan;
+        EXPECT_EQ(shell_.Boxes()[0].kind, BoxKind::Question);
+        EXPECT_EQ(shell_.Boxes()[0].text, "Будут записаны файлы:\n\n" + dir / "image.001.new" + "\n" + dir / "struct.new" +
+                                              "\n\nВходные файлы не меняются. Записать?");
+        EXPECT_EQ(shell_.Boxes()[1].text, dir / "image.001.new" + "  Created!");
+        EXPECT_EQ(shell_.Boxes()[2].text, dir / "struct.new" + "  Created!");
+        EXPECT_FALSE(form_->Label9->Visible());
+
+        ASSERT_TRUE(form_->BitBtn4->Enabled()) << c.plan;
+        form_->BitBtn4->Click();
+        EXPECT_EQ(shown, (std::vector<std::string>{dir / "image.001.new", dir / "struct.new"})) << c.plan;
     }
+}
+
+TEST_F(CheckWindowTest, TheBackupBesideIsOfferedAndFillsTheFieldOnlyWhenTaken)
+{
+    shell_.AnswerQuestions(true);
+    form_->FilenameEdit1->SetText(dir_ / "image.001");
+    form_->BitBtn1->Click();
+
+    EXPECT_TRUE(form_->Label10->Visible());
+    EXPECT_EQ(form_->Label10->Caption(), "Рядом лежит image.bak: с ним группа -1 вернёт 10 UNO.");
+    EXPECT_TRUE(form_->BitBtn5->Visible());
+    EXPECT_EQ(form_->FilenameEdit2->Text(), "") << "offered, not taken";
+    ExpectAllInside(*form_, form_->BoundsInForm(), "with the offer");
+
+    form_->BitBtn5->Click();
+    EXPECT_EQ(form_->FilenameEdit2->Text(), dir_ / "image.bak");
+    EXPECT_FALSE(form_->BitBtn5->Visible());
+    EXPECT_FALSE(form_->Label10->Visible());
+    form_->BitBtn3->Click();
+    EXPECT_EQ(Read(dir_ / "image.001.new"), Read(std::string(TARVEL_EXAMPLES_DIR) + "/expected/restore-backup/image.001.new"))
+        << "the plan is the one with the backup taken";
+}
+
+TEST_F(CheckWindowTest, TheQuestionNamesTheFilesItReplacesAndNoWritesNothing)
+{
+    Write(dir_ / "image.001.new", "earlier result\r\n");
+    form_->FilenameEdit1->SetText(dir_ / "image.001");
+    form_->FilenameEdit2->SetText(dir_ / "image.bak");
+    form_->BitBtn1->Click();
+    const auto before = Snapshot(dir_.Path());
+
+    form_->BitBtn3->Click();  // the recorder answers No
+
+    ASSERT_EQ(shell_.Boxes().size(), 1u);
+    EXPECT_EQ(shell_.Boxes()[0].text, "Будут записаны файлы:\n\n" + dir_ / "image.001.new" +
+                                          "\n    (заменит файл, который уже есть)\n" + dir_ / "struct.new" +
+                                          "\n\nВходные файлы не меняются. Записать?");
+    EXPECT_EQ(shell_.Boxes()[0].buttons, 2);
+    EXPECT_EQ(Snapshot(dir_.Path()), before);
+    EXPECT_FALSE(form_->BitBtn4->Enabled());
+
+    // fields changed since the check: no repair on a plan made for others
+    shell_.AnswerQuestions(true);
+    form_->FilenameEdit2->SetText("");
+    form_->BitBtn3->Click();
+    EXPECT_EQ(shell_.Boxes().size(), 1u);
+    EXPECT_EQ(Snapshot(dir_.Path()), before);
+    EXPECT_FALSE(form_->BitBtn3->Enabled());
+}
+
+TEST_F(CheckWindowTest, ClosingTheWindowDuringARepairLeavesTheEarlierResult)
+{
+    Write(dir_ / "struct.new", "earlier outline\r\n");
+    shell_.AnswerQuestions(true);
+    testing::ShowAndActivate(*form_);
+    form_->FilenameEdit1->SetText(dir_ / "image.001");
+    form_->FilenameEdit2->SetText(dir_ / "image.bak");
+    form_->BitBtn1->Click();
+    int lines = 0;
+    form_->RunRebuildStruct = [&](const std::string& image, const std::string& oldStruct, const LineHook& afterLine) {
+        RebuildStruct(image, oldStruct, [&] {
+            if (++lines == 5)
+                testing::Later([this] { form_->BitBtn2->Click(); });
+            afterLine();
+        });
+    };
+    testing::Later([this] { form_->BitBtn3->Click(); });
+
+    Application->Run();  // returns once the program is told to end
+
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_LT(lines, 27) << "the rebuild went on after the window was closed";
+    EXPECT_EQ(Read(dir_ / "struct.new"), "earlier outline\r\n");
+    EXPECT_EQ(Read(dir_ / "image.001.new"), Read(std::string(TARVEL_EXAMPLES_DIR) + "/expected/restore-backup/image.001.new"))
+        << "the step before it ran whole";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(FileSystemPath(dir_.Path())))
+        names.push_back(Utf8Name(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"image.001", "image.001.new", "image.bak", "other.dbf", "other.mdx",
+                                               "struct.new", "struct.old"}))
+        << "no partial result left";
 }
 
 TEST(CheckWindowPlacementTest, OpensCentredOnTheWorkAreaWithEveryControlOnIt)

@@ -38,6 +38,21 @@ void PostKey(TWinControl& target, Key key);
 void Later(std::function<void()> action);
 // Shows a form that is not the main window (a control's own parent).
 void ShowPlain(TForm& form);
+
+// The desktop's theme while one lives: a dark one (Qt: the Fusion style with
+// its dark palette; Windows: the High Contrast Black colours) in place of the
+// system's light one, which comes back when it goes.
+class DarkDesktopTheme {
+public:
+    DarkDesktopTheme();
+    ~DarkDesktopTheme();
+    DarkDesktopTheme(const DarkDesktopTheme&) = delete;
+    DarkDesktopTheme& operator=(const DarkDesktopTheme&) = delete;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+};
 // The text on the system's clipboard, lines ended by "\n".
 std::string ClipboardText();
 
@@ -53,6 +68,15 @@ struct RecordedBox {
     bool forced = false;  // the recorder had to close it
 };
 
+// An exception report's message, the system's text as it always was, and the
+// explanation below it after a blank line.
+inline std::string MessageOf(const RecordedBox& box) { return box.text.substr(0, box.text.find("\n\n")); }
+inline std::string ExplanationOf(const RecordedBox& box)
+{
+    const size_t blank = box.text.find("\n\n");
+    return blank == std::string::npos ? std::string() : box.text.substr(blank + 2);
+}
+
 // Records every box; closes it at once, or, for boxes that must close by
 // themselves, only after a long wait, marking it as forced.
 class BoxRecorder {
@@ -66,6 +90,7 @@ public:
             boxes.push_back({box.kind, box.title, box.text, box.stopIcon, box.buttons,
                              Application && Application->Terminated()});
             ModalBoxClosing answer;
+            answer.yes = answerYes;
             if (closing == Closing::ByItself) {
                 answer.afterMilliseconds = 3000;
                 answer.forced = [this, index] { boxes[index].forced = true; };
@@ -78,6 +103,7 @@ public:
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
     std::vector<RecordedBox> boxes;
+    bool answerYes = false;  // how questions are answered
 };
 
 // The application of a window test, made afresh for each test; the windows
@@ -101,6 +127,7 @@ public:
         application_.CreateForm(form);
     }
     std::vector<RecordedBox>& Boxes() { return recorder_.value().boxes; }
+    void AnswerQuestions(bool yes) { recorder_.value().answerYes = yes; }
 
 private:
     TApplication application_;

@@ -21,8 +21,10 @@ class BitBtnWidget : public QPushButton {
 public:
     BitBtnWidget(TBitBtn& owner, const QString& caption, int glyphSize, QWidget* parent) : QPushButton(caption, parent)
     {
-        setIcon(owner.Kind() == TBitBtnKind::bkOK ? TickGlyph(glyphSize) : CrossGlyph(glyphSize));
-        setIconSize(QSize(glyphSize, glyphSize));
+        if (owner.Kind() != TBitBtnKind::bkCustom) {
+            setIcon(owner.Kind() == TBitBtnKind::bkOK ? TickGlyph(glyphSize) : CrossGlyph(glyphSize));
+            setIconSize(QSize(glyphSize, glyphSize));
+        }
         setAutoDefault(false);
         connect(this, &QPushButton::clicked, this, [&owner] { owner.Click(); });
     }

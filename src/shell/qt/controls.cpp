@@ -1,11 +1,15 @@
 // What every control does in Qt: place, font, enabled state, visibility,
 // focus; and the system's conversions the neutral code is built on.
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -15,6 +19,7 @@
 #include "framework.h"
 #include "label.h"
 #include "native_control.h"
+#include "readable_colour.h"
 
 namespace tarvel {
 
@@ -36,14 +41,47 @@ QPalette WindowPalette()
     // and the same on every system.
     static const QPalette palette = [] {
         const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-        return fusion ? fusion->standardPalette() : QPalette(QColor(240, 240, 240));
+        QPalette light = fusion ? fusion->standardPalette() : QPalette(QColor(240, 240, 240));
+        // Selected text, white, on a blue that reads under it.
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const Rgb highlight = ReadableOn(light.color(group, QPalette::Highlight).rgb() & 0xFFFFFF,
+                                             light.color(group, QPalette::HighlightedText).rgb() & 0xFFFFFF, 0);
+            light.setColor(group, QPalette::Highlight, QColor::fromRgb(highlight));
+        }
+        return light;
     }();
     return palette;
 }
 
 namespace {
 
-QColor ColourOf(TColor colour)
+Rgb RgbOf(const QColor& colour) { return colour.rgb() & 0xFFFFFF; }
+
+}  // namespace
+
+ShownColours TextColoursOf(const TControl& control)
+{
+    QWidget* widget = control.Native().Widget();
+    if (dynamic_cast<const TFilenameEdit*>(&control)) {
+        if (auto* line = widget->findChild<QLineEdit*>())  // the field's text box
+            widget = line;
+    }
+    QPalette::ColorRole text = QPalette::WindowText;
+    QPalette::ColorRole background = QPalette::Window;
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractScrollArea*>(widget)) {
+        text = QPalette::Text;
+        background = QPalette::Base;
+    } else if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget)) {
+        text = QPalette::ButtonText;
+        background = QPalette::Button;
+    }
+    const QPalette& palette = widget->palette();
+    return {RgbOf(palette.color(QPalette::Active, text)), RgbOf(palette.color(QPalette::Active, background))};
+}
+
+namespace {
+
+QColor DesignColour(TColor colour)
 {
     switch (colour) {
     case TColor::Blue:
@@ -53,6 +91,15 @@ QColor ColourOf(TColor colour)
     default:
         return Qt::black;
     }
+}
+
+// The design's colour, made to read on the window's background (the red of
+// the marks is darkened a little).
+QColor ColourOf(TColor colour)
+{
+    const QPalette& palette = WindowPalette();
+    return QColor::fromRgb(ReadableOn(RgbOf(DesignColour(colour)), RgbOf(palette.color(QPalette::Window)),
+                                      RgbOf(palette.color(QPalette::WindowText))));
 }
 
 void SetTextColour(QWidget* widget, const QColor& colour)

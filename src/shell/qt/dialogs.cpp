@@ -1,14 +1,17 @@
-// The two modal boxes in Qt: the informational message box that ends every
-// repair, and the exception report.
+// The modal boxes in Qt: the informational message box that ends every
+// repair, the exception report and the question; and the file manager.
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include "data/errors.h"
@@ -62,13 +65,26 @@ void RunBox(QMessageBox& box, BoxKind kind)
         const ModalBoxClosing closing = observer({kind, ToUtf8(box.windowTitle()), ToUtf8(box.text()),
                                                   box.icon() == QMessageBox::Critical,
                                                   static_cast<int>(box.buttons().size())});
-        QTimer::singleShot(closing.afterMilliseconds, &box, [&box, forced = closing.forced] {
+        const int answer = kind != BoxKind::Question ? QMessageBox::Ok : closing.yes ? QMessageBox::Yes : QMessageBox::No;
+        QTimer::singleShot(closing.afterMilliseconds, &box, [&box, forced = closing.forced, answer] {
             if (forced)
                 forced();
-            box.done(QMessageBox::Ok);
+            box.done(answer);
         });
     }
     box.exec();
+}
+
+// The box without its OK button, with Yes and No in their place.
+void AskWithYesAndNo(QMessageBox& box, bool defaultYes)
+{
+    box.removeButton(box.button(QMessageBox::Ok));
+    QPushButton* yes = box.addButton(QMessageBox::Yes);
+    QPushButton* no = box.addButton(QMessageBox::No);
+    for (QPushButton* button : {yes, no})
+        button->setIcon(QIcon());
+    box.setDefaultButton(defaultYes ? yes : no);
+    box.setEscapeButton(no);
 }
 
 }  // namespace
@@ -88,12 +104,33 @@ void ShowMessage(const std::string& text)
     RunBox(box, BoxKind::Message);
 }
 
-void ShowExceptionReport(const std::string& message)
+bool ShowQuestion(const std::string& text, bool defaultYes)
+{
+    QMessageBox box;
+    PrepareBox(box, FromUtf8(text));
+    AskWithYesAndNo(box, defaultYes);
+    box.setIcon(QMessageBox::Question);
+    RunBox(box, BoxKind::Question);
+    return box.result() == QMessageBox::Yes;
+}
+
+void ShowInFileManager(const std::vector<std::string>& fileNames)
+{
+    if (fileNames.empty())
+        return;
+    // a URL, never a command line: the name cannot become an option or a command
+    const QString folder = QFileInfo(FromUtf8(fileNames.front())).absolutePath();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void ShowExceptionReport(const std::string& message) { ShowExceptionReport(message, std::string()); }
+
+void ShowExceptionReport(const std::string& message, const std::string& explanation)
 {
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     QMessageBox box;
-    PrepareBox(box, FromUtf8(FromFileNameBytes(ExceptionReportText(message))));
+    PrepareBox(box, FromUtf8(ExceptionReportWithExplanation(message, explanation)));
     box.setIcon(QMessageBox::Critical);
     RunBox(box, BoxKind::ExceptionReport);
 }

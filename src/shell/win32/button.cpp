@@ -22,7 +22,7 @@ Glyphs GlyphsFor(TBitBtnKind kind, int size)
     if (kind == TBitBtnKind::bkOK) {
         glyphs.normal = ResourceIcon(L"PICTURE_TICK", size);
         glyphs.disabled = ResourceIcon(L"PICTURE_TICKDISABLED", size);
-    } else {
+    } else if (kind == TBitBtnKind::bkAbort) {
         glyphs.normal = ResourceIcon(L"PICTURE_CROSS", size);
     }
     return glyphs;
@@ -91,7 +91,7 @@ TBitBtn::TBitBtn(TWinControl* parent, TBitBtnKind kind, const std::string& capti
             glyphs = GlyphsFor(kind, glyphSize);
             loadedSize = glyphSize;
         }
-        Draw(item, glyphs, glyphSize, native.font, native.textColour);
+        Draw(item, glyphs, glyphSize, native.font, ReadableTextColour(native.textColour, COLOR_BTNFACE));
     };
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "native_control.h"
+#include "readable_colour.h"
 #include "data/widechars.h"
 #include "textcodes.h"
 
@@ -107,6 +108,48 @@ COLORREF ColourOf(TColor colour)
         break;
     }
     return GetSysColor(COLOR_WINDOWTEXT);
+}
+
+namespace {
+
+Rgb RgbOf(COLORREF colour) { return (Rgb{GetRValue(colour)} << 16) | (Rgb{GetGValue(colour)} << 8) | GetBValue(colour); }
+
+COLORREF ColorRefOf(Rgb colour) { return RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF); }
+
+bool IsClass(HWND window, const wchar_t* name)
+{
+    wchar_t found[32] = {};
+    GetClassNameW(window, found, 32);
+    return lstrcmpiW(found, name) == 0;
+}
+
+}  // namespace
+
+COLORREF ReadableTextColour(COLORREF colour, int background)
+{
+    const int systemText = background == COLOR_WINDOW ? COLOR_WINDOWTEXT : COLOR_BTNTEXT;
+    return ColorRefOf(
+        ReadableOn(RgbOf(colour), RgbOf(GetSysColor(background)), RgbOf(GetSysColor(systemText))));
+}
+
+int TextBackground(const NativeControl& native)
+{
+    const HWND window = native.Handle();
+    // an edit that takes input and a list ask for the window colour; a
+    // read-only edit asks as a static control does
+    const bool readOnly = (GetWindowLongW(window, GWL_STYLE) & ES_READONLY) != 0;
+    if ((IsClass(window, L"Edit") && !readOnly) || IsClass(window, L"ComboBox"))
+        return COLOR_WINDOW;
+    if (IsClass(window, L"Static") || IsClass(window, L"Edit"))
+        return native.buttonFace ? COLOR_BTNFACE : COLOR_WINDOW;
+    return COLOR_BTNFACE;  // buttons, group boxes and the window itself
+}
+
+ShownColours TextColoursOf(const TControl& control)
+{
+    const NativeControl& native = control.Native();
+    const int background = TextBackground(native);
+    return {RgbOf(ReadableTextColour(native.textColour, background)), RgbOf(GetSysColor(background))};
 }
 
 int WindowDpi()
@@ -233,7 +276,7 @@ bool HandleChildNotification(HWND, UINT message, WPARAM wParam, LPARAM lParam, L
         // a read-only edit asks as a static control does, and keeps the window colour
         const bool face = (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) && control->buttonFace;
         const int background = face ? COLOR_BTNFACE : COLOR_WINDOW;
-        SetTextColor(dc, control->textColour);
+        SetTextColor(dc, ReadableTextColour(control->textColour, background));
         SetBkColor(dc, GetSysColor(background));
         result = reinterpret_cast<LRESULT>(GetSysColorBrush(background));
         return true;

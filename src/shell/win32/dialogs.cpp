@@ -1,10 +1,14 @@
-// The two modal boxes as the system's message boxes: the informational box
-// that ends every repair, and the exception report with the stop sign. Both
+// The modal boxes as the system's message boxes: the informational box that
+// ends every repair, the exception report with the stop sign and the
+// question; and Explorer showing files. Both
 // are owned by the application window, with the application title as their
 // caption; every window of the program is disabled while one is open.
 
 #include <map>
 #include <vector>
+
+#include <objbase.h>
+#include <shlobj.h>
 
 #include "data/errors.h"
 #include "native_control.h"
@@ -16,6 +20,7 @@ namespace {
 // What a watched box is to do: its window, once it exists, and its closing.
 struct Watch {
     ModalBoxClosing closing;
+    int closeWith = IDOK;  // the button that closes it
     HWND box = nullptr;
     UINT_PTR timer = 0;
 };
@@ -23,7 +28,11 @@ struct Watch {
 Watch* currentWatch = nullptr;
 HHOOK watchHook = nullptr;
 
-void CloseBox(HWND box) { PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
+void CloseBox(HWND box)
+{
+    const int button = currentWatch ? currentWatch->closeWith : IDOK;
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+}
 
 void CALLBACK CloseWhenDue(HWND, UINT, UINT_PTR timer, DWORD)
 {
@@ -85,21 +94,26 @@ private:
     std::vector<HWND> disabled_;
 };
 
-void RunBox(BoxKind kind, const std::string& text, UINT icon)
+// Shows the box and returns the button that closed it.
+int RunBox(BoxKind kind, const std::string& text, UINT icon, UINT buttons = MB_OK)
 {
     const std::string title = Application ? Application->Title() : std::string();
     Watch watch;
     Watch* outer = currentWatch;
     HHOOK outerHook = watchHook;
     if (const ModalBoxObserver& observer = CurrentModalBoxObserver()) {
-        watch.closing = observer({kind, title, text, icon == MB_ICONSTOP, 1});
+        watch.closing = observer({kind, title, text, icon == MB_ICONSTOP, buttons == MB_OK ? 1 : 2});
+        if (kind == BoxKind::Question)
+            watch.closeWith = watch.closing.yes ? IDYES : IDNO;
         currentWatch = &watch;
         watchHook = SetWindowsHookExW(WH_CBT, WatchBoxes, nullptr, GetCurrentThreadId());
     }
     ShowPendingCaptions();
+    int answer = 0;
     {
         const OtherWindowsDisabled modal;
-        MessageBoxW(ApplicationWindow(), Wide(text).c_str(), Wide(title).c_str(), MB_OK | icon | MB_SETFOREGROUND);
+        answer = MessageBoxW(ApplicationWindow(), Wide(text).c_str(), Wide(title).c_str(),
+                             buttons | icon | MB_SETFOREGROUND);
     }
     NoteMessagePosted();  // a quit request that the box's loop met is posted again
     if (currentWatch == &watch) {
@@ -109,6 +123,7 @@ void RunBox(BoxKind kind, const std::string& text, UINT icon)
     }
     currentWatch = outer;
     watchHook = outerHook;
+    return answer;
 }
 
 }  // namespace
@@ -122,10 +137,44 @@ void ShowMessage(const std::string& text)
     RunBox(BoxKind::Message, text, 0);
 }
 
-void ShowExceptionReport(const std::string& message)
+bool ShowQuestion(const std::string& text, bool defaultYes)
+{
+    const UINT buttons = MB_YESNO | (defaultYes ? MB_DEFBUTTON1 : MB_DEFBUTTON2);
+    return RunBox(BoxKind::Question, text, MB_ICONQUESTION, buttons) == IDYES;
+}
+
+void ShowInFileManager(const std::vector<std::string>& fileNames)
+{
+    // the shell's items, never a command line: no name can become an option
+    const bool started = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    std::vector<PIDLIST_ABSOLUTE> items;
+    for (const std::string& name : fileNames) {
+        if (PIDLIST_ABSOLUTE item = ILCreateFromPathW(Wide(name).c_str()))
+            items.push_back(item);
+    }
+    if (!items.empty()) {
+        // the folder, with the files selected in it
+        if (PIDLIST_ABSOLUTE folder = ILClone(items.front())) {
+            ILRemoveLastID(folder);
+            std::vector<PCUITEMID_CHILD> children;
+            for (PIDLIST_ABSOLUTE item : items)
+                children.push_back(ILFindLastID(item));
+            SHOpenFolderAndSelectItems(folder, static_cast<UINT>(children.size()), children.data(), 0);
+            ILFree(folder);
+        }
+    }
+    for (PIDLIST_ABSOLUTE item : items)
+        ILFree(item);
+    if (started)
+        CoUninitialize();
+}
+
+void ShowExceptionReport(const std::string& message) { ShowExceptionReport(message, std::string()); }
+
+void ShowExceptionReport(const std::string& message, const std::string& explanation)
 {
     ReleaseCapture();
-    RunBox(BoxKind::ExceptionReport, FromFileNameBytes(ExceptionReportText(message)), MB_ICONSTOP);
+    RunBox(BoxKind::ExceptionReport, ExceptionReportWithExplanation(message, explanation), MB_ICONSTOP);
 }
 
 }  // namespace tarvel

@@ -35,7 +35,7 @@ void Paint(HWND window)
         RECT area{kCaptionLeft, 0, kCaptionLeft + extent.cx + 2, metrics.tmHeight};
         FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, native ? native->textColour : GetSysColor(COLOR_WINDOWTEXT));
+        SetTextColor(dc, native ? ReadableTextColour(native->textColour, COLOR_BTNFACE) : GetSysColor(COLOR_BTNTEXT));
         DrawTextW(dc, caption.c_str(), length, &area, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_TOP);
     }
     SelectObject(dc, previous);

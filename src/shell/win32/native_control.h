@@ -64,6 +64,12 @@ inline HWND HandleOf(const TControl* control) { return control ? control->Native
 
 // The colour of a design colour.
 COLORREF ColourOf(TColor colour);
+// The colour a text of this colour is painted in on the system colour
+// `background` (COLOR_BTNFACE, COLOR_WINDOW): the colour itself where it
+// reads there, else one that does (a high-contrast theme's dark face).
+COLORREF ReadableTextColour(COLORREF colour, int background);
+// The system colour a control's text stands on, as its colour messages give it.
+int TextBackground(const NativeControl& native);
 // "MS Sans Serif" at this size where the system has it, else the system's
 // message font, for the pixel density the window is on; one font per size
 // and density, kept for the program's run.

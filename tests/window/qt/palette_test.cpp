@@ -46,10 +46,13 @@ TEST(QtPalette, ADarkDesktopPaletteLeavesTheWindowLight)
     for (TForm1* form : {form1, &madeUnderIt}) {
         SCOPED_TRACE(form == form1 ? "the window made before" : "the window made under the dark palette");
         EXPECT_TRUE(light(QtWidget(form)->palette().color(QPalette::Window)));
-        // captions black, group captions and the fix count blue, marks red, all on light
+        // captions black, group captions and the fix count blue, marks red (a
+        // red dark enough to read), all on light
+        const QColor red = QtWidget(form->Label5)->palette().color(QPalette::WindowText);
+        EXPECT_TRUE(red.red() >= 0xC0 && red.green() == 0 && red.blue() == 0) << red.name().toStdString();
         const std::vector<std::pair<TControl*, QColor>> texts = {
             {form->Label1, Qt::black},    {form->Label14, Qt::black}, {form->GroupBox1, Qt::blue},
-            {form->GroupBox3, Qt::blue},  {form->Label17, Qt::blue},  {form->Label5, Qt::red},
+            {form->GroupBox3, Qt::blue},  {form->Label17, Qt::blue},  {form->Label5, red},
             {form->Label9, Qt::black},    {form->Label16, Qt::black},
         };
         for (const auto& [control, colour] : texts) {

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QPalette>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -64,6 +66,34 @@ void Reactivate(TForm& form)
 }
 
 void ShowPlain(TForm& form) { ShowAndActivate(form); }
+
+struct DarkDesktopTheme::Saved {
+    QString style;
+    QPalette palette;
+};
+
+DarkDesktopTheme::DarkDesktopTheme() : saved_(new Saved{QApplication::style()->name(), QApplication::palette()})
+{
+    // The dark palette the Fusion style is commonly given.
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(42, 42, 42));
+    dark.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(dark);
+}
+
+DarkDesktopTheme::~DarkDesktopTheme()
+{
+    QApplication::setStyle(saved_->style);
+    QApplication::setPalette(saved_->palette);
+}
 
 void Type(TForm& form, Key key, int modifiers)
 {

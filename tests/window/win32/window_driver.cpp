@@ -3,6 +3,7 @@
 // thread's keyboard state, and handled by the message loop.
 
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 #include "native_control.h"
@@ -82,6 +83,32 @@ void Reactivate(TForm& form)
 }
 
 void ShowPlain(TForm& form) { ShowAndActivate(form); }
+
+namespace {
+
+// The colours of the High Contrast Black theme that the windows paint with.
+const int kThemeElements[] = {COLOR_WINDOW,   COLOR_WINDOWTEXT, COLOR_BTNFACE,      COLOR_BTNTEXT,
+                              COLOR_GRAYTEXT, COLOR_HIGHLIGHT,  COLOR_HIGHLIGHTTEXT};
+const COLORREF kHighContrastBlack[] = {RGB(0, 0, 0),   RGB(255, 255, 255), RGB(0, 0, 0),      RGB(255, 255, 255),
+                                       RGB(0, 255, 0), RGB(128, 0, 128),   RGB(255, 255, 255)};
+
+}  // namespace
+
+struct DarkDesktopTheme::Saved {
+    COLORREF colours[std::size(kThemeElements)];
+};
+
+DarkDesktopTheme::DarkDesktopTheme() : saved_(new Saved)
+{
+    for (size_t i = 0; i < std::size(kThemeElements); ++i)
+        saved_->colours[i] = GetSysColor(kThemeElements[i]);
+    SetSysColors(static_cast<int>(std::size(kThemeElements)), kThemeElements, kHighContrastBlack);
+}
+
+DarkDesktopTheme::~DarkDesktopTheme()
+{
+    SetSysColors(static_cast<int>(std::size(kThemeElements)), kThemeElements, saved_->colours);
+}
 
 void Type(TForm& form, Key key, int modifiers)
 {
