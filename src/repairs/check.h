@@ -181,8 +181,12 @@ struct CheckPlan {
     PlanFailures failures = PlanFailures::None;
 
     bool AnyStep() const { return imageRepair || rebuildStruct; }
-    // Nothing wrong that a repair could mend, nothing failed.
-    bool NothingToDo() const { return !notImage && !AnyStep() && stillLost == 0 && failures == PlanFailures::None; }
+    // Nothing wrong that a repair could mend, nothing failed, no backup beside
+    // that would give back a UNO.
+    bool NothingToDo() const
+    {
+        return !notImage && !AnyStep() && stillLost == 0 && !offeredBackup && failures == PlanFailures::None;
+    }
 };
 
 // What the plan is made from, per line of the IMAGE.

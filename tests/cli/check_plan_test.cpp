@@ -233,6 +233,21 @@ TEST(CheckPlan, StepsFiguresAndTheirWordings)
          "  С потерянным УНО (одни нули): 0 строк.\n"
          "  Struct-файл struct.old совпадает с новым деревом.\n"
          "Делать ничего не нужно: ни один ремонт ничего не исправит.\n"},
+        {"nothing lost, but a backup beside gives other UNOs: offered, not nothing to do",
+         {}, {{"image.001", Lines({"1 ; 000000000001 ; A", "2 ; 000000000002 ; B"})},
+              {"image.bak", Lines({"1 ; 000000000011 ; A", "2 ; 000000000012 ; B"})},
+              {"struct.old", Lines({"A", "\tB"})}},
+         "image.001", "", "", "", "",
+         std::nullopt, std::nullopt, false, 0, "image.bak", PlanFailures::None,
+         "Plan\n"
+         "  what is wrong:\n"
+         "    lines whose UNO is lost (all zeros): 0\n"
+         "    STRUCT file: @struct.old is the same as the rebuilt outline\n"
+         "  beside the IMAGE lies @image.bak: with it as the backup, restore-backup would give back 2 UNOs\n",
+         "Что не так:\n"
+         "  С потерянным УНО (одни нули): 0 строк.\n"
+         "  Struct-файл struct.old совпадает с новым деревом.\n"
+         "Рядом лежит image.bak: с ним группа -1 вернёт 2 УНО.\n"},
     };
     for (const PlanCase& c : cases) {
         SCOPED_TRACE(c.what);
