@@ -15,6 +15,8 @@
 # Environment, with the defaults:
 #   SIZES="200000 2000000 5000000"   IMAGE lines
 #   ROUNDS=3
+#   SIZE_ROUNDS=                     fewer rounds for some sizes, e.g.
+#                                    "5000000=1": only in the first round
 #   EDITIONS="linux wine64 wine32"   the command-line programs timed
 #   WINDOWS="linux wine64"           the editions whose window is timed too
 #   BEFORE=                          another tree with the same build folders
@@ -23,6 +25,8 @@
 #                                    SKIP="before/wine32/*/table/2000000"
 # Each line reads: size repair build edition run seconds peak-KiB, where run
 # is cli, window, floor or start (Wine starting a program that does nothing).
+# With RESULTS=FILE the lines are also kept in FILE; with ROUNDS=0 as well,
+# only the medians of the lines already in FILE are printed.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,6 +38,7 @@ rounds=${ROUNDS:-3}
 editions=${EDITIONS:-linux wine64 wine32}
 windows=${WINDOWS-linux wine64}
 skip=${SKIP:-}
+size_rounds=${SIZE_ROUNDS:-}
 timer="$after/build/bench/bench_repairs_bench"
 make_data="$after/build/bench/bench_make_bench_data"
 mkdir -p "$data"
@@ -60,7 +65,7 @@ for size in $sizes; do
     echo "== $size lines: image $(inputs_kib "$folder/image.txt") KiB, backup $(inputs_kib "$folder/backup.txt") KiB," \
          "old STRUCT $(inputs_kib "$folder/struct.old") KiB, table $(inputs_kib "$folder/other.dbf" "$folder/other.mdx") KiB"
 done
-[ "$rounds" -gt 0 ] || exit 0
+[ "$rounds" -gt 0 ] || [ -n "${RESULTS:-}" ] || exit 0
 
 # Wine as the tests run it (cmake/wine.cmake): the loader of the edition's
 # architecture, the build folder's prefix, the address-space layout fixed.
@@ -121,9 +126,10 @@ skipped() {  # skipped BUILD EDITION RUN REPAIR SIZE
     return 1
 }
 
-results=$(mktemp)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tarvel-bench-run.XXXXXX")
-trap 'rm -rf "$results" "$scratch"' EXIT
+results=${RESULTS:-$scratch/results}
+touch "$results"
+trap 'rm -rf "$scratch"' EXIT
 emit() { echo "$*" | tee -a "$results"; }
 
 # One timed run: emits "size repair build edition run seconds peak-KiB".
@@ -181,6 +187,7 @@ for round in $(seq "$rounds"); do
                  "$(build_dir "$after" "$edition")/src/tarvel-repair-cli.exe" --version)"
     done
     for size in $sizes; do
+        [[ " $size_rounds " =~ \ $size=([0-9]+)\  ]] && [ "$round" -gt "${BASH_REMATCH[1]}" ] && continue
         for repair in backup struct table check; do
             for tree in after ${before:+before}; do
                 dir=$after
@@ -195,7 +202,7 @@ for round in $(seq "$rounds"); do
     done
 done
 
-echo "== medians of $rounds rounds: seconds (ratio to the floor), peak MiB"
+echo "== medians of the rounds: seconds (ratio to the floor), peak MiB"
 grep -v failed "$results" | sort -k1,1n -k2,2 -k3,3 -k4,4 -k5,5 -k6,6n | awk '
     function flush() {
         if (n == 0) return

@@ -6,7 +6,9 @@ namespace tarvel::dbf {
 
 void RaiseEngineError(EngineCode code, const std::string& text, const std::string& fileName)
 {
-    throw EDBEngineError({code}, ComposeEngineMessage({text, "File: " + fileName}));
+    EDBEngineError error({code}, ComposeEngineMessage({text, "File: " + fileName}));
+    error.SetFileConcerned(fileName);
+    throw error;
 }
 
 }  // namespace tarvel::dbf

@@ -137,26 +137,30 @@ std::string_view BackupIndex::Line(size_t line) const
 
 void BackupIndex::Build()
 {
+    BuildPrefixFilter();
     std::vector<uint32_t> sortedPlace;
     std::vector<uint8_t> relation;
     const bool sortedByChunks = SortEntries(sortedPlace, relation);
     firstLine_ = RangeMinIndex(entryLine_);
     // After a sort by doubling (long runs of equal text) every tail is searched for.
     if (sortedByChunks) IndexWholeSuffixes(sortedPlace, relation);
-    BuildPrefixFilter();
     secondSemicolonEntry_ = {};
     secondSemicolonHash_ = {};
 }
 
-// The prefixes' hashes are taken from the sorted entries, none kept aside.
+// The prefixes' hashes are taken from the entries while they are still in
+// text order (the text is read forward), none kept aside.
 void BackupIndex::BuildPrefixFilter()
 {
     prefixFilter_.assign(std::bit_ceil(std::max<size_t>(64, prefixCount_ / 4)), 0);
     const size_t mask = prefixFilter_.size() * 64 - 1;
-    for (uint32_t entry = 0; entry < entryStart_.size(); ++entry)
-        HashPrefixes(entryGroup_[entry], Suffix(entry), [&](uint64_t hash) {
+    for (uint32_t entry = 0; entry < entryStart_.size(); ++entry) {
+        const size_t start = entryStart_[entry];
+        const std::string_view suffix = std::string_view(text_).substr(start, LineEnd(entryLine_[entry]) - start);
+        HashPrefixes(entryGroup_[entry], suffix, [&](uint64_t hash) {
             prefixFilter_[(hash & mask) / 64] |= uint64_t{1} << (hash % 64);
         });
+    }
 }
 
 // False when no suffix of the group starts with tail: the filter lacks the

@@ -32,14 +32,15 @@ bool SameFile(const std::string& a, const std::string& b)
 // user's only copy; refuse, naming it, before any file is touched.
 void RefuseOldFileAsOutput(const std::string& oldStructName, const std::string& outputName)
 {
-    if (SameFile(oldStructName, outputName))
-        throw EInOutError(kSharingViolation,
-                          "The old STRUCT file is the output file itself: " + oldStructName);
+    if (!SameFile(oldStructName, outputName)) return;
+    EInOutError error(kSharingViolation, "The old STRUCT file is the output file itself: " + oldStructName);
+    error.SetFileConcerned(oldStructName);
+    throw error;
 }
 
 // The IMAGE lines read ahead, up to about this many bytes of their pieces at
 // a time, so that the old outline answers all their names at once.
-constexpr size_t kBlockBytes = size_t{128} << 20;
+constexpr size_t kBlockBytes = size_t{256} << 20;
 
 // The pieces of the lines read ahead: for a line with two ";", its trimmed
 // type text and its name, within bytes; nothing for any other line.

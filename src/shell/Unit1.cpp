@@ -2,7 +2,10 @@
 
 #include <iterator>
 
+#include "data/bytestrings.h"
+#include "data/errors.h"
 #include "formdesign.h"
+#include "report/failure_explanation.h"
 #include "repairs/image_line.h"
 #include "report/shown_texts.h"
 #include "tarvel_version.h"
@@ -46,6 +49,7 @@ TForm1::TForm1()
     BitBtn3->OnClick = [this](TObject* sender) { BitBtn3Click(sender); };
     BitBtn4->OnClick = [this](TObject* sender) { BitBtn4Click(sender); };
     OnActivate = [this] { FormActivate(); };
+    ExplainFailure = [this](TObject* sender, const std::exception& error) { return ExplainedFailure(sender, error); };
     OpenTable = OpenOtherTable;
 
     BitBtn3->SetFocus();
@@ -119,6 +123,38 @@ std::string Completed(const std::string& outputName, const std::optional<RunCoun
 }
 
 }  // namespace
+
+std::string TForm1::ExplainedFailure(TObject* sender, const std::exception& error)
+{
+    FailureContext context;
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        context.fileConcerned = FromFileNameBytes(own->FileConcerned());
+    const auto field = [](FilePart part, TFilenameEdit* edit, const char* caption) {
+        return GroupFile{part, edit->FileName(), Trim(caption)};
+    };
+    const auto result = [](std::string (*outputName)(const std::string&), const TFilenameEdit* image) {
+        return GroupFile{FilePart::Result, ShownOutputName(outputName, image), {}};
+    };
+    if (sender == BitBtn1) {
+        context.files = {field(FilePart::Image, FilenameEdit2, kImageCaption),
+                         field(FilePart::Backup, FilenameEdit1, kBackupCaption),
+                         result(ImageOutputName, FilenameEdit2)};
+        context.startStaysGreyed = !BitBtn1->Enabled();
+    } else if (sender == BitBtn2) {
+        context.files = {field(FilePart::Image, FilenameEdit3, kImageCaption)};
+        // the old STRUCT is optional: an empty field is none
+        if (!FilenameEdit4->FileName().empty())
+            context.files.push_back(field(FilePart::OldStruct, FilenameEdit4, kOldStructCaption));
+        context.files.push_back(result(StructOutputName, FilenameEdit3));
+        context.startStaysGreyed = !BitBtn2->Enabled();
+    } else if (sender == BitBtn4) {
+        context.files = {field(FilePart::Table, FilenameEdit6, kTableCaption),
+                         field(FilePart::Image, FilenameEdit5, kImageCaption),
+                         result(ImageOutputName, FilenameEdit5)};
+        context.startStaysGreyed = !BitBtn4->Enabled();
+    }
+    return FailureExplanation(KeyOf(error), context);
+}
 
 int TForm1::RestoreFromTableCounted(TTable& table, const std::string& imageName, const std::string& attributeName,
                                     const TableRunHooks& hooks)

@@ -85,6 +85,10 @@ public:
         };
 
 private:
+    // The exception report's lines under the message, for a failure of the
+    // event of sender: the group's files with their fields, and whether its
+    // "Пуск!" stays greyed.
+    std::string ExplainedFailure(TObject* sender, const std::exception& error);
     int RestoreFromTableCounted(TTable& table, const std::string& imageName, const std::string& attributeName,
                                 const TableRunHooks& hooks);
     // What the last real run of each group did; none while it runs, or when

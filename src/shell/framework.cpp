@@ -10,6 +10,7 @@
 #include "data/errors.h"
 #include "native.h"
 #include "native_control.h"
+#include "report/failure_explanation.h"
 
 namespace tarvel {
 
@@ -99,7 +100,7 @@ void TForm::Resized()
 void TBitBtn::Click()
 {
     if (OnClick && Application)
-        Application->Dispatch([this] { OnClick(this); });
+        Application->Dispatch([this] { OnClick(this); }, this);
 }
 
 void TFilenameEdit::Changed()
@@ -126,23 +127,52 @@ std::string ApplicationTitleFromPath(const std::string& executablePath)
 
 void TApplication::QuitRequestTaken() { terminated_ = true; }
 
-void TApplication::Dispatch(const std::function<void()>& handler) noexcept
+namespace {
+
+// The report of an error that the event of sender raised, explained by its window.
+void ReportFailure(const std::exception& error, const std::string& message, TControl* sender)
+{
+    TForm* form = sender ? sender->Form() : (Application ? Application->MainForm() : nullptr);
+    std::string explanation;
+    if (form && form->ExplainFailure) {
+        explanation = form->ExplainFailure(sender, error);
+    } else {
+        FailureContext context;
+        if (const auto* own = dynamic_cast<const Exception*>(&error))
+            context.fileConcerned = FromFileNameBytes(own->FileConcerned());
+        explanation = FailureExplanation(KeyOf(error), context);
+    }
+    ShowExceptionReport(message, explanation);
+}
+
+}  // namespace
+
+void TApplication::Dispatch(const std::function<void()>& handler) noexcept { Dispatch(handler, nullptr); }
+
+void TApplication::Dispatch(const std::function<void()>& handler, TControl* sender) noexcept
 {
     try {
         try {
             handler();
         } catch (const Exception& error) {
-            ShowExceptionReport(error.Message());
-        } catch (const std::bad_alloc&) {
-            ShowExceptionReport("Out of memory");
+            ReportFailure(error, error.Message(), sender);
+        } catch (const std::bad_alloc& error) {
+            ReportFailure(error, "Out of memory", sender);
         } catch (const std::exception& error) {
-            ShowExceptionReport(error.what());
+            ReportFailure(error, error.what(), sender);
         } catch (...) {
             ShowExceptionReport("Unknown error");
         }
     } catch (...) {
         // the report itself failed (out of memory): nothing more can be shown
     }
+}
+
+std::string ExceptionReportWithExplanation(const std::string& message, const std::string& explanation)
+{
+    std::string text = FromFileNameBytes(ExceptionReportText(message));
+    if (!explanation.empty()) text += "\n\n" + explanation;
+    return text;
 }
 
 namespace {

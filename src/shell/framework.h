@@ -7,6 +7,7 @@
 // 13 pixels high), scaled by the form to its actual font.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -280,6 +281,11 @@ public:
     // group's repair is never started from it); elsewhere DefaultButton().
     TBitBtn* DefaultButtonFor(TWinControl* focused);
 
+    // The lines under an error's message in the exception report, for an
+    // error that the event of sender (a control of this window, or null)
+    // raised; none set: the explanation of the error alone.
+    std::function<std::string(TObject* sender, const std::exception& error)> ExplainFailure;
+
     // Runs, through the dispatch point, when the window first becomes the
     // program's focused window: with one window and only modal boxes, only
     // at its first showing.
@@ -359,8 +365,11 @@ public:
     // Shows the main window and dispatches messages until told to end.
     void Run();
 
-    // Runs a handler; an error it raises ends it and is shown in the exception report.
+    // Runs a handler; an error it raises ends it and is shown in the exception
+    // report, explained by the window of the control that raised the event
+    // (the main window's when none is given).
     void Dispatch(const std::function<void()>& handler) noexcept;
+    void Dispatch(const std::function<void()>& handler, TControl* sender) noexcept;
 
     // The backend's application state.
     struct Native;
@@ -435,8 +444,12 @@ void ShowInFileManager(const std::vector<std::string>& fileNames);
 
 // The exception report: the error's message (ExceptionReportText), the stop
 // icon and OK. The message is in the system's 8-bit file-name encoding, as
-// the core's errors carry names.
+// the core's errors carry names. The explanation (UTF-8), when there is
+// one, stands below the message after a blank line.
 void ShowExceptionReport(const std::string& message);
+void ShowExceptionReport(const std::string& message, const std::string& explanation);
+// The report's text: the message as above, then the explanation.
+std::string ExceptionReportWithExplanation(const std::string& message, const std::string& explanation);
 
 // Names as the core takes them (the system's 8-bit file-name bytes) and back.
 std::string FileNameBytes(const std::string& fileName);

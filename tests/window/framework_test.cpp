@@ -2,6 +2,7 @@
 // informational box, the dispatch point, the quit request and the text
 // conversions at the window's edge.
 
+#include <stdexcept>
 #include <new>
 #include <optional>
 
@@ -57,16 +58,22 @@ TEST_F(FrameworkTest, DispatchShowsTheErrorInTheReportAndGoesOn)
     });
     Application->Dispatch([] { throw std::bad_alloc(); });
     Application->Dispatch([] { throw EInOutError(2); });
+    Application->Dispatch([] { throw std::runtime_error("Something else"); });
     EXPECT_FALSE(after);
-    ASSERT_EQ(recorder.boxes.size(), 3u);
+    ASSERT_EQ(recorder.boxes.size(), 4u);
     const auto& report = recorder.boxes[0];
     EXPECT_EQ(report.kind, BoxKind::ExceptionReport);
     EXPECT_EQ(report.title, "Repair");
-    EXPECT_EQ(report.text, "'x' is not a valid integer value.");
+    EXPECT_EQ(testing::MessageOf(report), "'x' is not a valid integer value.");
     EXPECT_TRUE(report.stopIcon);
     EXPECT_EQ(report.buttons, 1);
-    EXPECT_EQ(recorder.boxes[1].text, "Out of memory.");
-    EXPECT_EQ(recorder.boxes[2].text, "File not found.");
+    EXPECT_EQ(testing::MessageOf(recorder.boxes[1]), "Out of memory.");
+    EXPECT_EQ(testing::MessageOf(recorder.boxes[2]), "File not found.");
+    EXPECT_EQ(testing::MessageOf(recorder.boxes[3]), "Something else.");
+    // each explained below, an error the table lacks by the general line
+    EXPECT_EQ(testing::ExplanationOf(recorder.boxes[2]).rfind("Файл не найден. ", 0), 0u) << recorder.boxes[2].text;
+    EXPECT_EQ(testing::ExplanationOf(recorder.boxes[3]).rfind("Ошибка без объяснения в программе. ", 0), 0u)
+        << recorder.boxes[3].text;
 }
 
 TEST_F(FrameworkTest, MessageBoxCarriesTheTitleAndNoIcon)

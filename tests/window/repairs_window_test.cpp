@@ -58,7 +58,12 @@ TEST_F(RepairsWindowTest, MissingBackupIsReportedAndTheButtonStaysDisabled)
 
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].kind, BoxKind::ExceptionReport);
-    EXPECT_EQ(Boxes()[0].text, "File not found.");
+    EXPECT_EQ(testing::MessageOf(Boxes()[0]), "File not found.");
+    EXPECT_EQ(testing::ExplanationOf(Boxes()[0]),
+              "Файл не найден: копия IMAGE-файла «" + dir_ / "missing.001" +
+                  "». Проверьте имя в поле «Исправный Image-файл (Backup)» или выберите файл кнопкой с папкой.\n"
+                  "Кнопка «Пуск!» этой группы останется серой: чтобы запустить её снова, закройте программу "
+                  "кнопкой «Выход» и запустите её ещё раз.");
     EXPECT_TRUE(Boxes()[0].stopIcon);
     EXPECT_FALSE(form_->BitBtn1->Enabled());
     EXPECT_FALSE(testing::Exists(image + ".new"));
@@ -78,7 +83,9 @@ TEST_F(RepairsWindowTest, EmptyBackupFieldKeepsTheEarlierResult)
     SetStandardHandlesAvailable(true);
 
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].text, "I/O error 6.");
+    EXPECT_EQ(testing::MessageOf(Boxes()[0]), "I/O error 6.");
+    EXPECT_EQ(testing::ExplanationOf(Boxes()[0]).rfind("Не указан файл: пусто поле «Исправный Image-файл (Backup)». ", 0),
+              0u) << Boxes()[0].text;
     EXPECT_EQ(Read(image + ".new"), "earlier\r\n");
     EXPECT_TRUE(testing::TemporaryFilesIn(testing::FileSystemPath(dir_.Path())).empty());
 }
@@ -168,7 +175,9 @@ TEST_F(RepairsWindowTest, StructRefusesTheOutputAsOldOutline)
 
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].kind, BoxKind::ExceptionReport);
-    EXPECT_EQ(Boxes()[0].text, "The old STRUCT file is the output file itself: " + output + ".");
+    EXPECT_EQ(testing::MessageOf(Boxes()[0]), "The old STRUCT file is the output file itself: " + output + ".");
+    EXPECT_NE(testing::ExplanationOf(Boxes()[0]).find(": старый STRUCT-файл «" + output + "»"), std::string::npos)
+        << Boxes()[0].text;
     EXPECT_EQ(Read(output), "\tkept\r\n");
     EXPECT_FALSE(form_->BitBtn2->Enabled());
 }
@@ -186,7 +195,7 @@ TEST_F(RepairsWindowTest, StructEmptyImageFieldLeavesNothingInTheWorkingFolder)
     std::filesystem::current_path(previous);
 
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].text, "I/O error 6.");
+    EXPECT_EQ(testing::MessageOf(Boxes()[0]), "I/O error 6.");
     EXPECT_TRUE(std::filesystem::is_empty(testing::FileSystemPath(dir_.Path())));
 }
 
@@ -305,6 +314,11 @@ TEST_F(TableWindowTest, TableThatDoesNotOpenLeavesTheButtonEnabled)
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].kind, BoxKind::ExceptionReport);
     EXPECT_NE(Boxes()[0].text.find(dir_ / "missing.dbf"), std::string::npos) << Boxes()[0].text;
+    // the table's part named; its "Пуск!" stays enabled, so nothing is said of it
+    const std::string explanation = testing::ExplanationOf(Boxes()[0]);
+    EXPECT_NE(explanation.find("Таблица не найдена: таблица «" + dir_ / "missing.dbf" + "»"), std::string::npos)
+        << explanation;
+    EXPECT_EQ(explanation.find("серой"), std::string::npos) << explanation;
     EXPECT_EQ(Look(), (Seen{"", "", true, true}));
     EXPECT_FALSE(form_->OtherTable->Active());
     EXPECT_FALSE(testing::Exists(image + ".new"));
@@ -322,7 +336,8 @@ TEST_F(TableWindowTest, FailureInsideTheRunLeavesTheTableOpenAndTheButtonDisable
 
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].kind, BoxKind::ExceptionReport);
-    EXPECT_EQ(Boxes()[0].text, "OtherTable: Field 'GROUP' not found.");
+    EXPECT_EQ(testing::MessageOf(Boxes()[0]), "OtherTable: Field 'GROUP' not found.");
+    EXPECT_NE(testing::ExplanationOf(Boxes()[0]).find("останется серой"), std::string::npos);
     EXPECT_EQ(Look(), (Seen{"1 ; 000000000999 ; store", "", true, false}));
     EXPECT_TRUE(form_->OtherTable->Active());
 }

@@ -68,6 +68,15 @@ struct RecordedBox {
     bool forced = false;  // the recorder had to close it
 };
 
+// An exception report's message, the system's text as it always was, and the
+// explanation below it after a blank line.
+inline std::string MessageOf(const RecordedBox& box) { return box.text.substr(0, box.text.find("\n\n")); }
+inline std::string ExplanationOf(const RecordedBox& box)
+{
+    const size_t blank = box.text.find("\n\n");
+    return blank == std::string::npos ? std::string() : box.text.substr(blank + 2);
+}
+
 // Records every box; closes it at once, or, for boxes that must close by
 // themselves, only after a long wait, marking it as forced.
 class BoxRecorder {

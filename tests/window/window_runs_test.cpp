@@ -96,7 +96,7 @@ TEST_F(WindowRunsTest, AnErrorInAnInnerRunEndsOnlyThatRun)
     EXPECT_EQ(log_, expected);
     ASSERT_EQ(recorder.boxes.size(), 2u);
     EXPECT_EQ(recorder.boxes[0].kind, BoxKind::ExceptionReport);
-    EXPECT_EQ(recorder.boxes[0].text, "'x' is not a valid integer value.");
+    EXPECT_EQ(testing::MessageOf(recorder.boxes[0]), "'x' is not a valid integer value.");
     EXPECT_EQ(recorder.boxes[1].kind, BoxKind::Message);
     EXPECT_TRUE(form_->BitBtn1->Enabled());
     EXPECT_FALSE(form_->BitBtn2->Enabled());  // the failed group's button stays disabled
@@ -176,7 +176,7 @@ TEST_F(WindowRunsTest, GroupThreeEndsAtOnceWhenTheTableIsNotActiveOrFailsToOpen)
     form_->OpenTable = [](TTable&, const std::string&) -> bool { throw EDatabaseError("Table does not exist"); };
     form_->BitBtn4->Click();
     ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, "Table does not exist.");
+    EXPECT_EQ(testing::MessageOf(recorder.boxes[0]), "Table does not exist.");
 
     EXPECT_FALSE(ran);
     EXPECT_TRUE(form_->BitBtn4->Enabled());  // it failed before disabling the button

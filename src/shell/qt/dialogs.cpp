@@ -123,12 +123,14 @@ void ShowInFileManager(const std::vector<std::string>& fileNames)
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-void ShowExceptionReport(const std::string& message)
+void ShowExceptionReport(const std::string& message) { ShowExceptionReport(message, std::string()); }
+
+void ShowExceptionReport(const std::string& message, const std::string& explanation)
 {
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     QMessageBox box;
-    PrepareBox(box, FromUtf8(FromFileNameBytes(ExceptionReportText(message))));
+    PrepareBox(box, FromUtf8(ExceptionReportWithExplanation(message, explanation)));
     box.setIcon(QMessageBox::Critical);
     RunBox(box, BoxKind::ExceptionReport);
 }

@@ -169,10 +169,12 @@ void ShowInFileManager(const std::vector<std::string>& fileNames)
         CoUninitialize();
 }
 
-void ShowExceptionReport(const std::string& message)
+void ShowExceptionReport(const std::string& message) { ShowExceptionReport(message, std::string()); }
+
+void ShowExceptionReport(const std::string& message, const std::string& explanation)
 {
     ReleaseCapture();
-    RunBox(BoxKind::ExceptionReport, FromFileNameBytes(ExceptionReportText(message)), MB_ICONSTOP);
+    RunBox(BoxKind::ExceptionReport, ExceptionReportWithExplanation(message, explanation), MB_ICONSTOP);
 }
 
 }  // namespace tarvel
