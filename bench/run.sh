@@ -148,10 +148,15 @@ run_one() {  # run_one SIZE REPAIR BUILD TREE EDITION RUN
     elif [ "$edition" = linux ]; then
         out=$(QT_QPA_PLATFORM=offscreen "$dir/bench/bench_window_bench" "$repair" "$folder" 2>/dev/null | awk '{print $3, $4}') || out="failed"
     else
-        # shellcheck disable=SC2046
-        out=$(env $(wine_env "$edition") setarch -R bash "$after/tests/window/run_under_wine.sh" \
-              "$dir/bench/bench_window_bench.exe" "$repair" "$(path_for "$edition" "$folder")" 2>/dev/null |
-              awk '/ window /{print $3, $4}') || out="failed"
+        # Started once more when Wine could not set the program up (its
+        # prefix's desktop is busy while another program of the prefix has it).
+        for _ in 1 2; do
+            # shellcheck disable=SC2046
+            out=$(env $(wine_env "$edition") setarch -R bash "$after/tests/window/run_under_wine.sh" \
+                  "$dir/bench/bench_window_bench.exe" "$repair" "$(path_for "$edition" "$folder")" 2>/dev/null |
+                  awk '/ window /{print $3, $4}') || out=
+            [ -n "$out" ] && break
+        done
         [ -n "$out" ] || out="failed"
     fi
     emit "$size $repair $build $edition $run $out"

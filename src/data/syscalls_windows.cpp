@@ -122,19 +122,28 @@ bool SameLetters(std::wstring_view a, std::wstring_view b)
 
 // True for a name that the system takes for a device, whatever folder it is
 // in: NUL, CON, PRN, AUX, COM0 to COM9, LPT0 to LPT9, CONIN$ and CONOUT$,
-// in any letter case, with or without an extension and trailing blanks, and
-// whatever names the device space (\\.\COM1, \\.\pipe\x). Opening one,
-// even only to look at it, may wait for ever (a serial port under Wine).
-// The long form (\\?\) takes every name as a file's.
+// in any letter case, with or without an extension, trailing blanks or a
+// colon ("CON:"), and whatever names the device space (\\.\COM1,
+// \\.\pipe\x). Opening one, even only to look at it, may wait for ever (a
+// serial port under Wine).
+// The long form (\\?\) takes every name as a file's, and so does a share's
+// name (\\server\share\AUX.txt is a file of the share).
 bool IsDeviceName(const std::wstring& name)
 {
     if (name.starts_with(L"\\\\?\\")) return false;
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    const bool shareName = name.size() > 2 && separator(name[0]) && separator(name[1]) &&
+                           !((name[2] == L'.' || name[2] == L'?') && (name.size() == 3 || separator(name[3])));
+    if (shareName) return false;
     if (name.starts_with(L"\\\\.\\"))  // \\.\C:\... still names a file of drive C
         return !(name.size() >= 7 && name[5] == L':' && (name[6] == L'\\' || name[6] == L'/'));
-    const size_t slash = name.find_last_of(L"\\/:");
-    std::wstring_view base = name;
-    if (slash != std::wstring::npos) base.remove_prefix(slash + 1);
-    base = base.substr(0, base.find(L'.'));
+    // The last part of the name, after a drive's letter; what follows its
+    // first dot or colon (an extension, "COM1:", a stream) leaves it a device.
+    size_t start = name.size() >= 2 && name[1] == L':' ? 2 : 0;
+    const size_t slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring::npos && slash >= start) start = slash + 1;
+    std::wstring_view base = std::wstring_view(name).substr(start);
+    base = base.substr(0, base.find_first_of(L".:"));
     while (!base.empty() && base.back() == L' ') base.remove_suffix(1);
     for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
         if (SameLetters(base, device)) return true;

@@ -13,6 +13,12 @@ uint64_t Mixed(uint64_t code)
     return code ^ (code >> 31);
 }
 
+// Where a code's probe starts: eight numbers in a row (UNOs given one after
+// another, as a table and an IMAGE list them) lie side by side, so that a run
+// of look-ups in that order mostly stays in the memory fetched for the one
+// before; the eights themselves are spread.
+uint64_t Home(uint64_t code) { return Mixed(code >> 3) + (code & 7); }
+
 }  // namespace
 
 std::optional<uint64_t> TextIds::DigitsCode(std::string_view text)
@@ -36,7 +42,7 @@ std::optional<uint64_t> TextIds::CodeOf(std::string_view text) const
 size_t TextIds::SlotOf(uint64_t code) const
 {
     const size_t mask = slots_.size() - 1;
-    for (size_t slot = static_cast<size_t>(Mixed(code)) & mask;; slot = (slot + 1) & mask)
+    for (size_t slot = static_cast<size_t>(Home(code)) & mask;; slot = (slot + 1) & mask)
         if (slots_[slot] == kFree || codes_[slots_[slot]] == code) return slot;
 }
 
@@ -77,7 +83,7 @@ void TextIds::Grow()
     slots_.assign(2 * slots_.size(), kFree);
     const size_t mask = slots_.size() - 1;
     for (uint32_t id = 0; id < codes_.size(); ++id) {
-        size_t slot = static_cast<size_t>(Mixed(codes_[id])) & mask;
+        size_t slot = static_cast<size_t>(Home(codes_[id])) & mask;
         while (slots_[slot] != kFree) slot = (slot + 1) & mask;
         slots_[slot] = id;
     }

@@ -80,7 +80,7 @@ std::optional<std::string> OptionalName(const TFilenameEdit& field)
 // lines of the report and the buttons below it.
 constexpr int kDesignWidth = 555;
 constexpr int kDesignHeight = 597;
-constexpr int kLeastHeight = 440;
+constexpr int kLeastHeight = 460;
 // The rows under the report: the backup offered, and the buttons.
 constexpr int kRowHeight = 31;
 // The top of the report's group, and the room the row below it takes.
@@ -156,13 +156,14 @@ void TCheckForm::CreateControls()
     Memo1 = new TMemo(GroupBox2);
     Memo1->SetFont(kBlack);
     Memo1->SetBounds({10, 20, 501, 240});
-    Label10 = Label(GroupBox2, "", 10, 0, &kBlack);
+    // below the report, on the window: the backup offered, and the buttons
+    Label10 = Label(this, "", 16, 0, &kBlack);
     Label10->Hide();
-    BitBtn5 = Button(GroupBox2, TBitBtnKind::bkCustom, "Взять", {0, 0, 75, 25}, true);
+    BitBtn5 = Button(this, TBitBtnKind::bkCustom, "Взять", {0, 0, 75, 25}, false);
     BitBtn5->Hide();
-    BitBtn3 = Button(GroupBox2, TBitBtnKind::bkOK, "Исправить", {0, 0, 95, 25}, true);
+    BitBtn3 = Button(this, TBitBtnKind::bkOK, "Исправить", {0, 0, 95, 25}, false);
     BitBtn3->SetEnabled(false);
-    BitBtn4 = Button(GroupBox2, TBitBtnKind::bkCustom, "Показать в папке", {0, 0, 120, 25}, true);
+    BitBtn4 = Button(this, TBitBtnKind::bkCustom, "Показать в папке", {0, 0, 120, 25}, false);
     BitBtn4->SetEnabled(false);
 
     Label7 = RequiredMark(this, 16, 549);
@@ -188,16 +189,21 @@ void TCheckForm::FormResize()
         field->SetBounds({16, top, fieldWidth, 21});
     BitBtn1->SetBounds({groupWidth - 105, 41, 89, 25});
 
-    const int reportHeight = height - kReportTop - kBottomRow;
-    GroupBox2->SetBounds({8, kReportTop, groupWidth, reportHeight});
-    const int buttonsTop = reportHeight - kRowHeight - 2;
+    // the rows under the report: the backup offered, when there is one, and the buttons
     const bool offered = BitBtn5->Visible();
-    const int offerTop = buttonsTop - (offered ? kRowHeight : 0);
-    Memo1->SetBounds({10, 20, groupWidth - 20, offerTop - 20 - 4});
-    Label10->SetBounds({10, offerTop + 9, 0, 0});
-    BitBtn5->SetBounds({groupWidth - 10 - 75, offerTop + 3, 75, 25});
-    BitBtn4->SetBounds({groupWidth - 10 - 120, buttonsTop + 3, 120, 25});
-    BitBtn3->SetBounds({groupWidth - 10 - 120 - 8 - 95, buttonsTop + 3, 95, 25});
+    const int rows = kRowHeight * (offered ? 2 : 1);
+    const int reportHeight = height - kReportTop - kBottomRow - rows;
+    GroupBox2->SetBounds({8, kReportTop, groupWidth, reportHeight});
+    Memo1->SetBounds({10, 20, groupWidth - 20, reportHeight - 30});
+    const int right = 8 + groupWidth;
+    int rowTop = kReportTop + reportHeight + 4;
+    if (offered) {
+        Label10->SetBounds({16, rowTop + 6, 0, 0});
+        BitBtn5->SetBounds({right - 75, rowTop, 75, 25});
+        rowTop += kRowHeight;
+    }
+    BitBtn4->SetBounds({right - 120, rowTop, 120, 25});
+    BitBtn3->SetBounds({right - 120 - 8 - 95, rowTop, 95, 25});
 
     const int bottom = height - kBottomRow;
     Label7->SetBounds({16, bottom + 7, 0, 0});

@@ -161,7 +161,7 @@ void TApplication::Dispatch(const std::function<void()>& handler, TControl* send
         } catch (const std::exception& error) {
             ReportFailure(error, error.what(), sender);
         } catch (...) {
-            ShowExceptionReport("Unknown error");
+            ShowExceptionReport("Unknown error", FailureExplanation({ErrorClass::Other, 0, "Unknown error"}, {}));
         }
     } catch (...) {
         // the report itself failed (out of memory): nothing more can be shown

@@ -556,6 +556,7 @@ const PlantedInput kPlantedInputs[] = {
     {"COM1", [](const std::string&) { return std::string("COM1"); }},
     {"AUX.txt in a folder", [](const std::string& at) { return fs::path(at).parent_path().string() + "\\AUX.txt"; }},
     {"con", [](const std::string&) { return std::string("con"); }},
+    {"CON: with its colon", [](const std::string&) { return std::string("CON:"); }},
 #else
     {"FIFO", [](const std::string& at) { return ::mkfifo(at.c_str(), 0666) == 0 ? at : ""; }},
     {"FIFO with a writer that never writes",
@@ -608,6 +609,40 @@ TEST(SafeResults, AnInputThatIsNoFileIsRefusedBeforeAByteIsRead)
         }
     }
 }
+
+#ifdef _WIN32
+// A device's name in a folder of a drive (AUX.txt) is a file's own name on a
+// share: \\server\share\AUX.txt, the IMAGE, and NUL.bak, its backup, are read
+// as the files they are. Wine keeps a share as a folder of its prefix
+// (dosdevices\unc\SERVER\SHARE); elsewhere there is no share to use.
+TEST(SafeResults, ADeviceNameOnAShareIsAFile)
+{
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (!prefix) GTEST_SKIP() << "no share to write to";
+    TempDir dir;  // its own name keeps shares of tests run at once apart
+    const std::string share = dir.Path().filename().string();
+    const fs::path folder = fs::path(std::string("Z:") + prefix) / "dosdevices" / "unc" / "tarvel-test" / share;
+    fs::create_directories(folder);
+    // The test's own files go through the prefix's folder, in the long form
+    // that takes AUX.txt for a file: only the repair is given the share's names.
+    const auto there = [&](const char* name) { return "\\\\?\\" + (folder / name).make_preferred().string(); };
+    WriteBytes(there("AUX.txt"), "3 ; 000000000000 ; Disk\r\n");
+    WriteBytes(there("NUL.bak"), "3 ; 000000004711 ; Disk\r\n");
+    const std::string at = "\\\\tarvel-test\\" + share + "\\";
+    struct Cleanup {
+        std::function<void()> run;
+        ~Cleanup() { run(); }
+    } cleanup{[&] {
+        std::error_code ignored;
+        for (const char* name : {"AUX.txt", "NUL.bak", "AUX.txt.new"}) fs::remove(FileSystemPath(there(name)), ignored);
+        fs::remove(folder, ignored);
+    }};
+
+    RestoreFromBackup(at + "AUX.txt", at + "NUL.bak", nullptr);
+
+    EXPECT_EQ(ReadBytes(there("AUX.txt.new")), "3 ; 000000004711 ; Disk ***\r\n");
+}
+#endif
 
 #ifndef _WIN32
 // An input cut short, grown or replaced under its name while it is read (at

@@ -55,6 +55,9 @@ private:
 };
 // The text on the system's clipboard, lines ended by "\n".
 std::string ClipboardText();
+// The text a label's control shows on the screen now (the framework's
+// Caption() is the latest one given).
+std::string ShownCaption(const TLabel& label);
 
 // --- boxes ---
 

@@ -1,6 +1,9 @@
 // Runs started from the window: nested runs, Exit during them, an error in
 // an inner run, and the progress labels of group 3.
 
+#include <chrono>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Unit1.h"
@@ -183,6 +186,38 @@ TEST_F(WindowRunsTest, GroupThreeEndsAtOnceWhenTheTableIsNotActiveOrFailsToOpen)
     EXPECT_TRUE(form_->Label16->Visible() && form_->Label17->Visible());
     EXPECT_EQ(form_->Label16->Caption(), "");
     EXPECT_EQ(form_->Label17->Caption(), "");
+}
+
+// A run gives its progress label a caption at every line: the framework
+// reads the latest back at once, the screen takes at most one a frame, and
+// the last one reaches it once a loop runs after the run.
+TEST_F(WindowRunsTest, AProgressLabelShowsACaptionAFrameAndTheLastOneAfterTheRun)
+{
+    testing::ShowAndActivate(*form_);
+    TLabel& label = *form_->Label16;
+    label.Show();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::string shown = testing::ShownCaption(label), caption;
+    int changes = 0;
+    for (int line = 0; line < 3000; ++line) {
+        caption = "3 ; " + std::to_string(100000 + line) + " ; Монитор";
+        label.SetCaption(caption);
+        ASSERT_EQ(label.Caption(), caption);
+        Application->ProcessMessages();
+        if (testing::ShownCaption(label) != shown) {
+            shown = testing::ShownCaption(label);
+            ++changes;
+        }
+    }
+    const auto frames = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() / 16;
+    EXPECT_LE(changes, frames + 3);
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (testing::ShownCaption(label) != caption && Clock::now() < until) {
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(testing::ShownCaption(label), caption);
 }
 
 }  // namespace

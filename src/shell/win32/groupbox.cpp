@@ -53,6 +53,10 @@ LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_SIZE:
+        // the frame follows the edges: all of it is drawn again
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
     case WM_SETTEXT:
     case WM_SETFONT: {
         const LRESULT done = DefWindowProcW(window, message, wParam, lParam);

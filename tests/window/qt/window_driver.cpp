@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPalette>
 #include <QStyle>
 #include <QTest>
@@ -116,5 +117,10 @@ void PostKey(TWinControl& target, Key key)
 std::string ClipboardText() { return ToUtf8(QGuiApplication::clipboard()->text()); }
 
 void Later(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
+
+std::string ShownCaption(const TLabel& label)
+{
+    return ToUtf8(static_cast<const QLabel*>(label.Native().Widget())->text());
+}
 
 }  // namespace tarvel::testing

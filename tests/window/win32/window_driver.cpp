@@ -152,4 +152,6 @@ std::string ClipboardText()
 
 void Later(std::function<void()> action) { PostToMessageLoop(std::move(action)); }
 
+std::string ShownCaption(const TLabel& label) { return Utf8(WindowText(label.Native().Handle())); }
+
 }  // namespace tarvel::testing
