@@ -91,9 +91,9 @@ private:
     // Per line: its entry at the second ";", or kNone (until Build).
     std::vector<uint32_t> secondSemicolonEntry_;
     std::vector<uint64_t> secondSemicolonHash_;  // and the hash of its suffix with the group
-    // How many prefixes of the suffixes are hashed, and a bit for each hash
-    // in the filter: a tail whose bit is clear starts no suffix.
-    size_t prefixCount_ = 0;
+    // The hashes of the suffixes' prefixes (until Build), and a bit for each
+    // hash in the filter: a tail whose bit is clear starts no suffix.
+    std::vector<uint64_t> prefixHashes_;
     std::vector<uint64_t> prefixFilter_;
     KeyTable groupIds_;
     std::vector<Slice> groups_;

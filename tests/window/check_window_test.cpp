@@ -364,6 +364,9 @@ TEST(CheckWindowPlacementTest, OpensCentredOnTheWorkAreaWithEveryControlOnIt)
         {"1024 × 768 at 144 dpi", {0, 0, 683, 485}, true},
         {"a second screen beside", {1366, 0, 1024, 728}, false},
     };
+    testing::WindowTempDir dir;
+    for (const char* name : {"image.001", "image.bak", "struct.old", "other.dbf", "other.mdx"})
+        fs::copy_file(FileSystemPath(std::string(TARVEL_EXAMPLES_DIR) + "/" + name), FileSystemPath(dir / name));
     for (const Case& c : cases) {
         SetWorkAreaSource([&c] { return c.workArea; });
         testing::Shell shell("tarvel-check");
@@ -381,10 +384,18 @@ TEST(CheckWindowPlacementTest, OpensCentredOnTheWorkAreaWithEveryControlOnIt)
         EXPECT_NEAR(2 * frame.Top + frame.Height, 2 * area.Top + area.Height, 2) << c.screen << ": centred";
         EXPECT_EQ(form->ClientHeight() < 597, c.shrinks) << c.screen;
         ExpectAllInside(*form, form->BoundsInForm(), c.screen);
-        // the report keeps room for a few lines, above the row of buttons
+
+        // a check that offers the backup beside adds a row under the report
+        form->FilenameEdit1->SetText(dir / "image.001");
+        form->BitBtn1->Click();
+        ASSERT_TRUE(form->BitBtn5->Visible()) << c.screen;
+        ExpectAllInside(*form, form->BoundsInForm(), std::string(c.screen) + ", with the offer");
+        // the report keeps room for a few lines, above the rows of buttons
         const TRect report = form->Memo1->BoundsInForm();
-        EXPECT_GE(report.Height, 4 * form->ScaleFactor() * 13) << c.screen;
-        EXPECT_LE(report.Top + report.Height, form->BitBtn2->BoundsInForm().Top) << c.screen;
+        EXPECT_GE(report.Height, 3 * form->ScaleFactor() * 13) << c.screen;
+        EXPECT_LE(report.Top + report.Height, form->BitBtn5->BoundsInForm().Top) << c.screen;
+        EXPECT_LE(form->BitBtn3->BoundsInForm().Top + form->BitBtn3->BoundsInForm().Height,
+                  form->BitBtn2->BoundsInForm().Top) << c.screen;
     }
     SetWorkAreaSource(nullptr);
 }

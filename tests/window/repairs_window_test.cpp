@@ -90,6 +90,25 @@ TEST_F(RepairsWindowTest, EmptyBackupFieldKeepsTheEarlierResult)
     EXPECT_TRUE(testing::TemporaryFilesIn(testing::FileSystemPath(dir_.Path())).empty());
 }
 
+// A blank typed after the IMAGE file's name never reaches the result's name:
+// Windows drops it and the name is taken without it; elsewhere the text names
+// no file and yields its first item, the name without the blank.
+TEST_F(RepairsWindowTest, BackupResultNameWithoutATrailingBlank)
+{
+    const std::string image = dir_ / "image.001";
+    Write(image, "3 ; 000000000000 ; Disk\r\n");
+    Write(dir_ / "backup.001", "3 ; 000000004711 ; Disk\r\n");
+    form_->FilenameEdit1->SetText(dir_ / "backup.001");
+    form_->FilenameEdit2->SetText(image + " ");
+
+    form_->BitBtn1->Click();
+
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, image + ".new  Created!");
+    EXPECT_EQ(Read(image + ".new"), "3 ; 000000004711 ; Disk ***\r\n");
+    EXPECT_FALSE(testing::Exists(image + " .new"));
+}
+
 // --- group 2: rebuild the STRUCT file ---
 
 // The old-outline field starts with a blank: no old file is used.
