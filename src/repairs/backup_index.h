@@ -19,12 +19,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "data/byte_string_hash.h"
 #include "repairs/key_table.h"
 #include "repairs/range_min_index.h"
 
@@ -104,7 +106,7 @@ private:
     size_t expectedLine_ = 0;  // the line tried first for the next tail
     RangeMinIndex firstLine_;
     // Answers of searches that ruled candidates out (key followed by tail).
-    std::unordered_map<std::string, int64_t> ruledOutAnswers_;
+    std::unordered_map<std::string, int64_t, ByteStringHash, std::equal_to<>> ruledOutAnswers_;
 };
 
 }  // namespace tarvel
