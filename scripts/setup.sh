@@ -7,6 +7,7 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-translations-l10n
+  qt6-gtk-platformtheme            # the window tests under a GTK dark theme
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   libdivsufsort-dev                # only for the suffix array bench's comparison

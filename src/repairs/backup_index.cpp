@@ -32,14 +32,6 @@ uint64_t HashOf(uint32_t group, std::string_view bytes)
 // prefix filter: a tail is looked for at the greatest one it reaches.
 constexpr size_t kPrefixLengths[] = {16, 24, 32, 40, 48, 64};
 
-// How many of those lengths a suffix of this size reaches.
-size_t PrefixLengthsWithin(size_t size)
-{
-    size_t count = 0;
-    for (size_t length : kPrefixLengths) count += size >= length;
-    return count;
-}
-
 // The hashes of a suffix's prefixes at those lengths, in that order, as far
 // as the suffix reaches (with the group; the lengths are multiples of 8, so
 // the bytes are taken 8 at a time).
@@ -121,7 +113,7 @@ void BackupIndex::AddLine(std::string_view line)
             entryStart_.push_back(base + at);
             entryLine_.push_back(number);
             entryGroup_.push_back(group);
-            prefixCount_ += PrefixLengthsWithin(suffix.size());
+            HashPrefixes(group, suffix, [&](uint64_t hash) { prefixHashes_.push_back(hash); });
         }
     }
     secondSemicolonEntry_.push_back(secondEntry);
@@ -137,30 +129,23 @@ std::string_view BackupIndex::Line(size_t line) const
 
 void BackupIndex::Build()
 {
-    BuildPrefixFilter();
     std::vector<uint32_t> sortedPlace;
     std::vector<uint8_t> relation;
     const bool sortedByChunks = SortEntries(sortedPlace, relation);
     firstLine_ = RangeMinIndex(entryLine_);
     // After a sort by doubling (long runs of equal text) every tail is searched for.
     if (sortedByChunks) IndexWholeSuffixes(sortedPlace, relation);
+    BuildPrefixFilter();
     secondSemicolonEntry_ = {};
     secondSemicolonHash_ = {};
 }
 
-// The prefixes' hashes are taken from the entries while they are still in
-// text order (the text is read forward), none kept aside.
 void BackupIndex::BuildPrefixFilter()
 {
-    prefixFilter_.assign(std::bit_ceil(std::max<size_t>(64, prefixCount_ / 4)), 0);
+    prefixFilter_.assign(std::bit_ceil(std::max<size_t>(64, prefixHashes_.size() / 4)), 0);
     const size_t mask = prefixFilter_.size() * 64 - 1;
-    for (uint32_t entry = 0; entry < entryStart_.size(); ++entry) {
-        const size_t start = entryStart_[entry];
-        const std::string_view suffix = std::string_view(text_).substr(start, LineEnd(entryLine_[entry]) - start);
-        HashPrefixes(entryGroup_[entry], suffix, [&](uint64_t hash) {
-            prefixFilter_[(hash & mask) / 64] |= uint64_t{1} << (hash % 64);
-        });
-    }
+    for (uint64_t hash : prefixHashes_) prefixFilter_[(hash & mask) / 64] |= uint64_t{1} << (hash % 64);
+    prefixHashes_ = {};
 }
 
 // False when no suffix of the group starts with tail: the filter lacks the

@@ -19,12 +19,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "data/byte_string_hash.h"
 #include "repairs/key_table.h"
 #include "repairs/range_min_index.h"
 
@@ -91,9 +93,9 @@ private:
     // Per line: its entry at the second ";", or kNone (until Build).
     std::vector<uint32_t> secondSemicolonEntry_;
     std::vector<uint64_t> secondSemicolonHash_;  // and the hash of its suffix with the group
-    // How many prefixes of the suffixes are hashed, and a bit for each hash
-    // in the filter: a tail whose bit is clear starts no suffix.
-    size_t prefixCount_ = 0;
+    // The hashes of the suffixes' prefixes (until Build), and a bit for each
+    // hash in the filter: a tail whose bit is clear starts no suffix.
+    std::vector<uint64_t> prefixHashes_;
     std::vector<uint64_t> prefixFilter_;
     KeyTable groupIds_;
     std::vector<Slice> groups_;
@@ -104,7 +106,7 @@ private:
     size_t expectedLine_ = 0;  // the line tried first for the next tail
     RangeMinIndex firstLine_;
     // Answers of searches that ruled candidates out (key followed by tail).
-    std::unordered_map<std::string, int64_t> ruledOutAnswers_;
+    std::unordered_map<std::string, int64_t, ByteStringHash, std::equal_to<>> ruledOutAnswers_;
 };
 
 }  // namespace tarvel

@@ -224,10 +224,14 @@ TableFigures CountTable(const std::string& imageName, const std::string& tableNa
     otherTable.Open();
     RequireAttributeInTable(otherTable, AttributeName(attribute));
     TableRunHooks hooks;
-    hooks.lineDecided = [&figures](TableLineDecision decision) {
+    bool confirmed = false;  // the line about to be written
+    hooks.lineDecided = [&figures, &confirmed](TableLineDecision decision) {
         switch (decision) {
         case TableLineDecision::Fixed: ++figures.fixed; break;
-        case TableLineDecision::Confirmed: ++figures.confirmed; break;
+        case TableLineDecision::Confirmed:
+            ++figures.confirmed;
+            confirmed = true;
+            break;
         case TableLineDecision::Unconfirmed: ++figures.unconfirmed; break;
         case TableLineDecision::NotConsulted: break;
         }
@@ -247,8 +251,10 @@ TableFigures CountTable(const std::string& imageName, const std::string& tableNa
                     ++figures.unosGivenBack;
                 }
             }
+            if (confirmed) outcome |= kLineConfirmed;
             outcomes.push_back(outcome);
         }
+        confirmed = false;
         if (afterLine) afterLine();
     };
     DiscardedOutput output(nullptr);

@@ -114,6 +114,7 @@ constexpr uint8_t kLineAsItIs = 0;        // written as it is
 constexpr uint8_t kLineMarked = 1;        // written changed, with the repair's marker
 constexpr uint8_t kLineUnoGivenBack = 2;  // marked, and its UNO changes to one that is not all zeros
 constexpr uint8_t kLineLeftOut = 4;       // not written at all
+constexpr uint8_t kLineConfirmed = 8;     // the table repair: its own UNO is confirmed by the table
 // Per line of the IMAGE, in file order.
 using LineOutcomes = std::vector<uint8_t>;
 
@@ -162,7 +163,7 @@ struct CheckPlan {
 
     // What to do, in order. First the IMAGE repair that gives back most UNOs
     // (the backup's when both give back as many; none when neither gives
-    // back one); then, as advice, what the other IMAGE repair would still
+    // back one), where a UNO the table confirms is none to give back; then, as advice, what the other IMAGE repair would still
     // give back when run on the first one's result: it meets the lines the
     // first left as they are just as in the IMAGE, and gets nothing from a
     // line the first marked (the marker ends the text it goes by); then the
@@ -181,8 +182,12 @@ struct CheckPlan {
     PlanFailures failures = PlanFailures::None;
 
     bool AnyStep() const { return imageRepair || rebuildStruct; }
-    // Nothing wrong that a repair could mend, nothing failed.
-    bool NothingToDo() const { return !notImage && !AnyStep() && stillLost == 0 && failures == PlanFailures::None; }
+    // Nothing wrong that a repair could mend, nothing failed, no backup beside
+    // that would give back a UNO.
+    bool NothingToDo() const
+    {
+        return !notImage && !AnyStep() && stillLost == 0 && !offeredBackup && failures == PlanFailures::None;
+    }
 };
 
 // What the plan is made from, per line of the IMAGE.

@@ -3,6 +3,7 @@
 // change without touching a rule of it.
 
 #include <cstddef>
+#include <vector>
 
 #include "repairs/check.h"
 
@@ -59,6 +60,33 @@ uint8_t OutcomeAt(const LineOutcomes& lines, size_t line)
     return line < lines.size() ? lines[line] : kLineAsItIs;
 }
 
+// Which lines' UNOs are there to give back: lost ones, and any the table,
+// where it was checked, does not confirm. A UNO the table confirms that a
+// backup line would replace is no UNO given back.
+class UnosToGiveBack {
+public:
+    explicit UnosToGiveBack(const CheckReport& report)
+        : lost_(report.lines.lostUno),
+          table_(report.table && !report.table->Failed() ? &report.lines.table : nullptr)
+    {
+    }
+
+    bool Lost(size_t line) const { return line < lost_.size() && lost_[line]; }
+    bool Counts(size_t line) const { return Lost(line) || !table_ || !(OutcomeAt(*table_, line) & kLineConfirmed); }
+
+    int64_t GivenBack(const LineOutcomes& lines) const
+    {
+        int64_t count = 0;
+        for (size_t line = 0; line < lines.size(); ++line)
+            if ((lines[line] & kLineUnoGivenBack) && Counts(line)) ++count;
+        return count;
+    }
+
+private:
+    const std::vector<bool>& lost_;
+    const LineOutcomes* table_;
+};
+
 }  // namespace
 
 CheckPlan PlanRepairs(const CheckReport& report)
@@ -75,12 +103,14 @@ CheckPlan PlanRepairs(const CheckReport& report)
     const ImageFigures& image = *report.image.figures;
     plan.lostUno = image.lostUno;
 
+    const UnosToGiveBack unos(report);
     std::optional<Candidate> backup;
     if (report.backup && !report.backup->Failed()) {
         const BackupFigures& f = *report.backup->figures;
+        const int64_t givenBack = unos.GivenBack(report.lines.backup);
         if (!f.backupLooksLikeImage) plan.backupNotImage = true;
-        else if (f.unosGivenBack > 0)
-            backup = Candidate{{Repair::RestoreBackup, f.unosGivenBack, f.restored}, &report.lines.backup};
+        else if (givenBack > 0)
+            backup = Candidate{{Repair::RestoreBackup, givenBack, f.restored}, &report.lines.backup};
     }
     std::optional<Candidate> table;
     if (report.table && !report.table->Failed() && report.table->figures->unosGivenBack > 0) {
@@ -103,11 +133,11 @@ CheckPlan PlanRepairs(const CheckReport& report)
         int64_t lostGivenBack = 0;
         for (size_t line = 0; line < report.lines.lostUno.size() || (other && line < other->lines->size()); ++line) {
             const uint8_t byFirst = OutcomeAt(*first->lines, line);
-            const uint8_t byOther = other && byFirst == kLineAsItIs ? OutcomeAt(*other->lines, line) : kLineAsItIs;
+            const bool leftAsItIs = (byFirst & (kLineMarked | kLineLeftOut)) == 0;
+            const uint8_t byOther = other && leftAsItIs ? OutcomeAt(*other->lines, line) : kLineAsItIs;
             if (byOther & kLineMarked) ++then.linesMarked;
-            if (byOther & kLineUnoGivenBack) ++then.unosGivenBack;
-            const bool lost = line < report.lines.lostUno.size() && report.lines.lostUno[line];
-            if (lost && ((byFirst | byOther) & kLineUnoGivenBack)) ++lostGivenBack;
+            if ((byOther & kLineUnoGivenBack) && unos.Counts(line)) ++then.unosGivenBack;
+            if (unos.Lost(line) && ((byFirst | byOther) & kLineUnoGivenBack)) ++lostGivenBack;
         }
         if (then.unosGivenBack > 0) plan.thenAlso = then;
         plan.stillLost -= lostGivenBack;
@@ -115,9 +145,12 @@ CheckPlan PlanRepairs(const CheckReport& report)
 
     plan.rebuildStruct = plan.structState == StructState::None || plan.structState == StructState::Differs;
 
-    if (!report.backup && report.backupBeside && report.backupBeside->figures.unosGivenBack > 0) {
-        plan.offeredBackup = report.backupBeside->file;
-        plan.offeredUnosGivenBack = report.backupBeside->figures.unosGivenBack;
+    if (!report.backup && report.backupBeside) {
+        const int64_t givenBack = unos.GivenBack(report.backupBeside->lines);
+        if (givenBack > 0) {
+            plan.offeredBackup = report.backupBeside->file;
+            plan.offeredUnosGivenBack = givenBack;
+        }
     }
     return plan;
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -154,8 +155,9 @@ private:
     const std::string& attributeName_;
     bool tried_ = false;
     std::optional<TableFacts> facts_;
-    std::unordered_set<std::string> unosSeen_;             // the lines' UNO texts met once
-    std::unordered_map<std::string, OwnGroup> ownGroups_;  // by the lines' UNO text, met again
+    // The lines' UNO texts met once, and the own groups of those met again.
+    std::unordered_set<std::string, ByteStringHash, std::equal_to<>> unosSeen_;
+    std::unordered_map<std::string, OwnGroup, ByteStringHash, std::equal_to<>> ownGroups_;
 };
 
 // The UNO of the first group in index order that confirms a line its own

@@ -1,5 +1,7 @@
 #include "repairs/text_ids.h"
 
+#include <algorithm>
+
 namespace tarvel {
 
 namespace {
@@ -76,6 +78,17 @@ std::string TextIds::TextOf(uint32_t id) const
     uint64_t value = code & ((uint64_t{1} << kLengthShift) - 1);
     for (size_t i = text.size(); i-- > 0 && value > 0; value /= 10) text[i] = static_cast<char>('0' + value % 10);
     return text;
+}
+
+size_t TextIds::LongestRun() const
+{
+    size_t longest = 0;
+    size_t run = 0;
+    for (size_t i = 0; i < 2 * slots_.size(); ++i) {  // twice round: a run may wrap
+        run = slots_[i & (slots_.size() - 1)] != kFree ? run + 1 : 0;
+        longest = std::max(longest, std::min(run, slots_.size()));
+    }
+    return longest;
 }
 
 void TextIds::Grow()

@@ -25,6 +25,8 @@ public:
     uint32_t Add(std::string_view text);
     std::optional<uint32_t> Find(std::string_view text) const;
     std::string TextOf(uint32_t id) const;
+    // The longest run of taken slots (for tests of the spread).
+    size_t LongestRun() const;
 
 private:
     static constexpr uint32_t kFree = 0xFFFFFFFFu;

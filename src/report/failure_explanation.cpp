@@ -14,6 +14,13 @@ using enum ErrorClass;
 
 constexpr std::string_view kFieldMark = "{поле}";
 
+// An error that only a fault of the program itself raises: in no table.
+Explanation Internal(ErrorClass errorClass, int code, std::string_view message)
+{
+    return {errorClass, code, message, "", "", "", "Внутренняя ошибка программы", "",
+            "Сообщите о ней вместе с текстом выше.", false};
+}
+
 // Most specific first: an entry with a message before the one of its code alone.
 const std::vector<Explanation> kExplanations = {
     {InOut, kInvalidHandle, "", "I/O error 6.",
@@ -218,20 +225,13 @@ const std::vector<Explanation> kExplanations = {
      "Входной файл слишком велик.",
      "Закройте другие программы и повторите; проверьте, что выбран нужный файл."},
     // Only a fault of the program itself raises these.
-    {InOut, kNeverBound, "", "I/O error 102.", "", "", "Внутренняя ошибка программы", "",
-     "Сообщите о ней вместе с текстом выше.", false},
-    {InOut, kNotOpen, "", "I/O error 103.", "", "", "Внутренняя ошибка программы", "",
-     "Сообщите о ней вместе с текстом выше.", false},
-    {InOut, kNotOpenForReading, "", "I/O error 104.", "", "", "Внутренняя ошибка программы", "",
-     "Сообщите о ней вместе с текстом выше.", false},
-    {InOut, kOpenForReading, "", "I/O error 105.", "", "", "Внутренняя ошибка программы", "",
-     "Сообщите о ней вместе с текстом выше.", false},
-    {InOut, kInvalidNumericInput, "", "Invalid numeric input.", "", "", "Внутренняя ошибка программы", "",
-     "Сообщите о ней вместе с текстом выше.", false},
-    {Database, kAnyCode, "Cannot perform this operation on *", "", "", "", "Внутренняя ошибка программы", "",
-     "Сообщите о ней вместе с текстом выше.", false},
-    {Database, kAnyCode, "No index currently active", "", "", "", "Внутренняя ошибка программы", "",
-     "Сообщите о ней вместе с текстом выше.", false},
+    Internal(InOut, kNeverBound, ""),
+    Internal(InOut, kNotOpen, ""),
+    Internal(InOut, kNotOpenForReading, ""),
+    Internal(InOut, kOpenForReading, ""),
+    Internal(InOut, kInvalidNumericInput, ""),
+    Internal(Database, kAnyCode, "Cannot perform this operation on *"),
+    Internal(Database, kAnyCode, "No index currently active"),
     // The general line, for any other message.
     {Other, kAnyCode, "*", "Any other message",
      "An error the program has no explanation of its own for.",

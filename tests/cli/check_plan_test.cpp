@@ -86,6 +86,9 @@ void ExpectStep(const std::optional<ImageStep>& step, const std::optional<Step>&
 TEST(CheckPlan, StepsFiguresAndTheirWordings)
 {
     const std::string sameStruct = testing::ReadBytes(std::string(TARVEL_EXAMPLES_DIR) + "/expected/rebuild-struct-old/struct.new");
+    // The IMAGE as its backup, but for another UNO on line 14, which the table confirms.
+    std::string otherConfirmedUno = testing::ReadBytes(std::string(TARVEL_EXAMPLES_DIR) + "/image.001");
+    otherConfirmedUno.replace(otherConfirmedUno.find("000000005113"), 12, "000000005999");
     const PlanCase cases[] = {
         {"backup and table: the backup first, the table's addition as advice",
          {}, {}, "image.001", "image.bak", "other.dbf", "", "",
@@ -169,6 +172,12 @@ TEST(CheckPlan, StepsFiguresAndTheirWordings)
          "Что делать, по порядку:\n"
          "  1. Группа \"[ Если пропали Доп.Данные -1 ]\": вернёт 10 УНО, пометит « ***» 24 строки.\n"
          "Ни один проверенный ремонт не вернёт потерянный УНО в 2 строках.\n"},
+        {"a UNO the table confirms is none for the backup to give back, after the table",
+         {}, {{"image.bak", otherConfirmedUno}}, "image.001", "image.bak", "other.dbf", "", "",
+         Step{Repair::RestoreTable, 9, 9}, std::nullopt, true, 3, "", PlanFailures::None, "", ""},
+        {"nor to be offered for",
+         {}, {{"image.bak", otherConfirmedUno}}, "image.001", "", "other.dbf", "", "",
+         Step{Repair::RestoreTable, 9, 9}, std::nullopt, true, 3, "", PlanFailures::None, "", ""},
         {"the table as the IMAGE: no IMAGE repair checked on it",
          {}, {}, "other.dbf", "image.bak", "other.dbf", "", "",
          std::nullopt, std::nullopt, false, 0, "", PlanFailures::None,
@@ -233,6 +242,21 @@ TEST(CheckPlan, StepsFiguresAndTheirWordings)
          "  С потерянным УНО (одни нули): 0 строк.\n"
          "  Struct-файл struct.old совпадает с новым деревом.\n"
          "Делать ничего не нужно: ни один ремонт ничего не исправит.\n"},
+        {"nothing lost, but a backup beside gives other UNOs: offered, not nothing to do",
+         {}, {{"image.001", Lines({"1 ; 000000000001 ; A", "2 ; 000000000002 ; B"})},
+              {"image.bak", Lines({"1 ; 000000000011 ; A", "2 ; 000000000012 ; B"})},
+              {"struct.old", Lines({"A", "\tB"})}},
+         "image.001", "", "", "", "",
+         std::nullopt, std::nullopt, false, 0, "image.bak", PlanFailures::None,
+         "Plan\n"
+         "  what is wrong:\n"
+         "    lines whose UNO is lost (all zeros): 0\n"
+         "    STRUCT file: @struct.old is the same as the rebuilt outline\n"
+         "  beside the IMAGE lies @image.bak: with it as the backup, restore-backup would give back 2 UNOs\n",
+         "Что не так:\n"
+         "  С потерянным УНО (одни нули): 0 строк.\n"
+         "  Struct-файл struct.old совпадает с новым деревом.\n"
+         "Рядом лежит image.bak: с ним группа -1 вернёт 2 УНО.\n"},
     };
     for (const PlanCase& c : cases) {
         SCOPED_TRACE(c.what);

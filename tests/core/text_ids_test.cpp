@@ -51,5 +51,25 @@ TEST(TextIds, HoldsManyUnosThroughItsGrowth)
     EXPECT_FALSE(ids.Find("000000100001"));
 }
 
+// UNOs side by side in their slots must still leave the probe runs short:
+// numbers in a row, in steps of one to three, and in steps that share their
+// low bits (about 140 at most here; a bad spread gives runs of thousands).
+TEST(TextIds, ProbeRunsStayShort)
+{
+    const struct {
+        const char* what;
+        unsigned long long step;  // 0: one to three in turn
+    } sets[] = {{"one to three", 0}, {"every number", 1}, {"steps of 8", 8}, {"steps of 1024", 1024}};
+    for (const auto& set : sets) {
+        TextIds ids;
+        unsigned long long uno = 100000;
+        for (size_t i = 0; i < 100000; ++i, uno += set.step ? set.step : 1 + i % 3) {
+            std::string text = std::to_string(uno);
+            ids.Add(text.insert(0, 12 - text.size(), '0'));
+        }
+        EXPECT_LE(ids.LongestRun(), 250u) << set.what;
+    }
+}
+
 }  // namespace
 }  // namespace tarvel

@@ -1,6 +1,7 @@
 // Every text of both windows reads on its background, at the contrast the
 // accessibility guidelines ask of text, under the desktop's light theme and
-// a dark one; the design's blue and red are kept where they read.
+// a dark one (and, run under a GTK dark theme, under that); the design's
+// blue and red are kept where they read.
 
 #include <string>
 
@@ -80,7 +81,7 @@ void ExpectBothWindowsReadable()
     EXPECT_GT(caption.text & 0xFF, caption.text >> 16 & 0xFF) << std::hex << caption.text;
 }
 
-TEST(ReadableText, EveryTextOfBothWindowsReadsUnderALightTheme) { ExpectBothWindowsReadable(); }
+TEST(ReadableText, EveryTextOfBothWindowsReadsUnderTheDesktopTheme) { ExpectBothWindowsReadable(); }
 
 TEST(ReadableText, EveryTextOfBothWindowsReadsUnderADarkTheme)
 {

@@ -72,5 +72,16 @@ TEST(QtPalette, ADarkDesktopPaletteLeavesTheWindowLight)
     EXPECT_FALSE(light(box.color(QPalette::WindowText)));
 }
 
+// Where a test asks for a dark desktop (a GTK dark theme through Qt's GTK
+// platform theme), the desktop's palette really is dark, so that the texts'
+// test under it means something.
+TEST(QtPalette, TheDesktopThemeIsDarkWhereATestAsksForIt)
+{
+    if (!qEnvironmentVariableIsSet("TARVEL_DARK_DESKTOP"))
+        GTEST_SKIP() << "no dark desktop asked for";
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 100);
+    EXPECT_GT(QApplication::palette().color(QPalette::WindowText).lightness(), 150);
+}
+
 }  // namespace
 }  // namespace tarvel
