@@ -123,8 +123,9 @@ TEST_F(CheckWindowTest, SampleDataGivesTheCliFiguresAndTheVerdictWithoutWritingA
         const auto passStart = [&](CheckPass pass) {
             const std::string before = label();
             passStarted(pass);
+            // what a pass reads first is on the screen before it reads on
             if (label() != before)
-                progress.push_back(label());
+                progress.push_back(testing::ShownCaption(*form_->Label9));
             progress.emplace_back();
         };
         return CheckData(request, lineRead, passStart);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "label.h"
 #include "native.h"
 #include "native_control.h"
 
@@ -189,7 +190,13 @@ TRect TForm::FrameBounds() const
             window->height() + frame.top() + frame.bottom()};
 }
 
-void TForm::Update() { Native().Widget()->repaint(); }
+void TForm::Update()
+{
+    QWidget* window = Native().Widget();
+    for (LabelWidget* label : window->findChildren<LabelWidget*>())
+        label->ShowPendingCaption();
+    window->repaint();
+}
 
 TRect TControl::BoundsInForm() const
 {

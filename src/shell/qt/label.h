@@ -24,6 +24,12 @@ public:
     // The latest is what the framework reads back at once.
     void SetCaptionPaced(const std::string& caption);
     const std::string& PacedCaption() const { return pacedCaption_; }
+    // Shows a caption that waits for its frame now (before a long step).
+    void ShowPendingCaption()
+    {
+        if (captionPending_)
+            ShowPacedCaption();
+    }
 
 protected:
     void changeEvent(QEvent* event) override;
