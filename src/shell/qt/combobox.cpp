@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
@@ -54,13 +55,30 @@ private:
     int rowHeight_;
 };
 
+// Enter passes on to the group, whose Start button it presses, also under a
+// GNOME or GTK desktop theme, where it would open the list.
+class ListWidget : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (IsEnterKey(*event)) {
+            event->ignore();
+            return;
+        }
+        QComboBox::keyPressEvent(event);
+    }
+};
+
 QComboBox* List(const TComboBox& box) { return static_cast<QComboBox*>(box.Native().Widget()); }
 
 }  // namespace
 
 TComboBox::TComboBox(TWinControl* parent, int dropDownCount, int itemHeight) : TWinControl(parent)
 {
-    auto* list = new QComboBox(QtWidget(parent));
+    auto* list = new ListWidget(QtWidget(parent));
     list->setEditable(false);
     list->setStyle(SharedListPopupStyle());
     // after the style, which would put its own delegate in

@@ -26,18 +26,23 @@ public:
 protected:
     // Enter that a field or the field list of the group passes on presses
     // this group's Start button, or nothing: it never reaches the window,
-    // which would start another group's repair.
-    void keyPressEvent(QKeyEvent* event) override
+    // which would start another group's repair. Taken before QGroupBox's
+    // own handling, which under a GNOME or GTK desktop theme takes Enter
+    // as a press of a group's check box, that this group has not.
+    bool event(QEvent* event) override
     {
-        if (IsEnterKey(*event) && !event->isAutoRepeat()) {
-            event->accept();
-            if (TForm* form = owner_.Form()) {
-                if (TBitBtn* button = form->DefaultButtonFor(&owner_))
-                    button->Click();
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (IsEnterKey(*key) && !key->isAutoRepeat()) {
+                key->accept();
+                if (TForm* form = owner_.Form()) {
+                    if (TBitBtn* button = form->DefaultButtonFor(&owner_))
+                        button->Click();
+                }
+                return true;
             }
-            return;
         }
-        QGroupBox::keyPressEvent(event);
+        return QGroupBox::event(event);
     }
 
     void paintEvent(QPaintEvent*) override
