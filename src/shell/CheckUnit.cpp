@@ -337,7 +337,7 @@ std::vector<std::string> TCheckForm::FilesToWrite() const
     std::vector<std::string> files;
     const CheckPlan& plan = report_.plan;
     if (plan.imageRepair)
-        files.push_back(FilenameEdit1->FileName() + ".new");
+        files.push_back(FromFileNameBytes(ImageOutputName(FileNameBytes(FilenameEdit1->FileName()))));
     if (plan.rebuildStruct)
         files.push_back(FromFileNameBytes(StructOutputName(FileNameBytes(FilenameEdit1->FileName()))));
     return files;
@@ -425,7 +425,7 @@ void TCheckForm::RepairImage(const ImageStep& step)
             throw;
         }
     }
-    ShowMessage(CompletionMessage(FilenameEdit1->FileName() + ".new"));
+    ShowMessage(CompletionMessage(FromFileNameBytes(ImageOutputName(image))));
 }
 
 // The STRUCT rebuild of the plan, with the STRUCT file it compared as the old one.

@@ -316,6 +316,27 @@ TEST_F(CheckWindowTest, TheQuestionNamesTheFilesItReplacesAndNoWritesNothing)
     EXPECT_FALSE(form_->BitBtn3->Enabled());
 }
 
+#ifdef _WIN32
+// Windows opens "image.001." as image.001, and the repair writes image.001.new:
+// the question names, and looks for, that file, also behind quotes.
+TEST_F(CheckWindowTest, TheQuestionNamesTheResultWithoutTheEndWindowsDrops)
+{
+    Write(dir_ / "image.001.new", "earlier result\r\n");
+    for (const std::string& text : {dir_ / "image.001.", '"' + dir_ / "image.001 ." + '"'}) {
+        shell_.Boxes().clear();
+        form_->FilenameEdit1->SetText(text);
+        form_->FilenameEdit2->SetText(dir_ / "image.bak");
+        form_->BitBtn1->Click();
+        form_->BitBtn3->Click();  // the recorder answers No
+        ASSERT_FALSE(shell_.Boxes().empty()) << text;
+        EXPECT_EQ(shell_.Boxes().back().text, "Будут записаны файлы:\n\n" + dir_ / "image.001.new" +
+                                                  "\n    (заменит файл, который уже есть)\n" + dir_ / "struct.new" +
+                                                  "\n\nВходные файлы не меняются. Записать?")
+            << text;
+    }
+}
+#endif
+
 TEST_F(CheckWindowTest, ClosingTheWindowDuringARepairLeavesTheEarlierResult)
 {
     Write(dir_ / "struct.new", "earlier outline\r\n");
