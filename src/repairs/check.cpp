@@ -172,27 +172,40 @@ bool BackupLooksLikeImage(const std::string& backupName)
     return itemLine && !start.NulBytes();
 }
 
+// An engine reads one empty line from an empty file, which is no line of
+// the IMAGE: whether the IMAGE the engine read as one empty line was empty.
+bool OneEmptyLineWasNone(const std::string& imageName, int64_t linesRead, bool lastLineEmpty)
+{
+    if (linesRead != 1 || !lastLineEmpty) return false;
+    ImageReader reader(imageName);
+    std::string line;
+    return !reader.Next(line);
+}
+
 // The engine writes a line for an input line before it calls afterLine; the
-// line read here in step is the input line it decided on.
+// line it gave to lineRead is the input line it decided on.
 BackupFigures CountBackup(const std::string& imageName, const std::string& backupName, const LineHook& afterLine,
                           LineOutcomes& outcomes)
 {
     BackupFigures figures;
     outcomes.clear();
-    std::optional<ImageReader> reader;
-    std::string input;
+    const std::string* read = nullptr;  // the engine's line, until it reads the next
+    int64_t linesRead = 0;
+    bool lastLineEmpty = false;
     std::string written;
     bool anyWritten = false;
+    const auto lineRead = [&](const std::string& line) {
+        read = &line;
+        ++linesRead;
+        lastLineEmpty = line.empty();
+    };
     const auto lineWritten = [&](std::string_view line) {
         written.assign(line);
         anyWritten = true;
     };
     const LineHook lineDone = [&] {
-        // Opened at the engine's first line, so that a missing IMAGE fails as the repair reports it.
-        if (!reader) reader.emplace(imageName);
-        if (!reader->Next(input)) {
-            // The one empty line the engine reads from an empty file: no line of the IMAGE.
-        } else if (!anyWritten) {
+        const std::string& input = *read;
+        if (!anyWritten) {
             ++figures.leftOut;
             outcomes.push_back(kLineLeftOut);
         } else if (written == input) {
@@ -209,7 +222,12 @@ BackupFigures CountBackup(const std::string& imageName, const std::string& backu
         if (afterLine) afterLine();
     };
     DiscardedOutput output(lineWritten);
-    RestoreFromBackupTo(imageName, backupName, output, lineDone);
+    RestoreFromBackupTo(imageName, backupName, output, lineDone, lineRead);
+    // The empty line never cuts: it was counted as left out.
+    if (OneEmptyLineWasNone(imageName, linesRead, lastLineEmpty)) {
+        --figures.leftOut;
+        outcomes.pop_back();
+    }
     figures.backupLooksLikeImage = BackupLooksLikeImage(backupName);
     return figures;
 }
@@ -236,29 +254,31 @@ TableFigures CountTable(const std::string& imageName, const std::string& tableNa
         case TableLineDecision::NotConsulted: break;
         }
     };
-    // Every input line is written once, fixed or not: the line read here in
-    // step is the one just written.
-    std::optional<ImageReader> reader;
+    // Every input line is written once, fixed or not: the line read is kept
+    // as it was, for the engine changes its own in place.
     std::string input;
+    int64_t linesRead = 0;
+    hooks.lineRead = [&input, &linesRead](const std::string& line) {
+        input.assign(line);
+        ++linesRead;
+    };
     hooks.lineWritten = [&](const std::string& written) {
-        if (!reader) reader.emplace(imageName);
-        if (reader->Next(input)) {
-            uint8_t outcome = kLineAsItIs;
-            if (written != input) {
-                outcome = kLineMarked;
-                if (UnoGivenBack(input, written)) {
-                    outcome |= kLineUnoGivenBack;
-                    ++figures.unosGivenBack;
-                }
+        uint8_t outcome = kLineAsItIs;
+        if (written != input) {
+            outcome = kLineMarked;
+            if (UnoGivenBack(input, written)) {
+                outcome |= kLineUnoGivenBack;
+                ++figures.unosGivenBack;
             }
-            if (confirmed) outcome |= kLineConfirmed;
-            outcomes.push_back(outcome);
         }
+        if (confirmed) outcome |= kLineConfirmed;
+        outcomes.push_back(outcome);
         confirmed = false;
         if (afterLine) afterLine();
     };
     DiscardedOutput output(nullptr);
     RestoreFromTableTo(otherTable, imageName, AttributeName(attribute), output, hooks);
+    if (OneEmptyLineWasNone(imageName, linesRead, input.empty())) outcomes.pop_back();
     return figures;
 }
 
@@ -336,15 +356,37 @@ public:
         comparing_ = true;
         file_.Bind(*structFile);
     }
+    OutlineFollower(const OutlineFollower&) = delete;
+    OutlineFollower& operator=(const OutlineFollower&) = delete;
+
+    // Compares this outline with the lines of the file that reader reads, so
+    // that the file is read once for both: the reader's outline has as many
+    // lines, each written just before this one's, and the reader finishes first.
+    void ShareFileOf(OutlineFollower& reader)
+    {
+        reader_ = &reader;
+        reader.sharer_ = this;
+    }
 
     void Written(std::string_view line)
     {
         ++figures_.lines;
         figures_.levels = std::max(figures_.levels, LeadingTabs(line) + 1);
         if (!comparing_ || error_) return;
+        if (reader_) {
+            if (reader_->error_) {
+                error_ = reader_->error_;
+            } else if (reader_->fileEnded_) {
+                Differ(line, std::nullopt);
+            } else if (reader_->fileLine_ != line) {
+                Differ(line, reader_->fileLine_);
+            }
+            return;
+        }
         Guard([&] {
             OpenOnce();
             if (file_.Eof()) {
+                fileEnded_ = true;
                 Differ(line, std::nullopt);
             } else {
                 file_.ReadLine(fileLine_);
@@ -356,15 +398,19 @@ public:
     // The file's lines beyond the outline's end; call after the rebuild.
     void Finish()
     {
+        if (reader_ && reader_->error_) error_ = reader_->error_;
         if (!comparing_ || error_) return;
-        Guard([this] {
-            OpenOnce();
-            while (!file_.Eof()) {
-                file_.ReadLine(fileLine_);
-                Differ(std::nullopt, fileLine_);
-            }
-            file_.Close();
-        });
+        if (!reader_) {
+            Guard([this] {
+                OpenOnce();
+                while (!file_.Eof()) {
+                    file_.ReadLine(fileLine_);
+                    Differ(std::nullopt, fileLine_);
+                    if (sharer_) sharer_->Differ(std::nullopt, fileLine_);
+                }
+                file_.Close();
+            });
+        }
         // A line of one side with no equal line left on the other is a change;
         // a line whose level changes counts once, as the larger side tells.
         const auto [onlyRebuilt, onlyInFile] = unmatched_.Unmatched();
@@ -411,6 +457,9 @@ private:
     bool comparing_ = false;
     LineFile file_;
     std::string fileLine_;
+    bool fileEnded_ = false;  // before the outline's last line
+    OutlineFollower* reader_ = nullptr;  // the follower that reads the file for this one
+    OutlineFollower* sharer_ = nullptr;  // the follower this one reads the file for
     OutlineFigures figures_;
     OutlineDifference difference_;
     // Lines out of step: +1 for each of the file's, -1 for each of the rebuilt outline's.
@@ -429,27 +478,43 @@ StructFigures CountStruct(const CheckRequest& request, const LineHook& afterLine
     }
     const std::string* structFile = figures.structFile.empty() ? nullptr : &figures.structFile;
 
-    OutlineFollower plain(structFile);
-    DiscardedOutput plainOutput([&plain](std::string_view line) { plain.Written(line); });
-    passStarted(CheckPass::Outline);
-    RebuildStructTo(request.image, "", plainOutput, afterLine);
-    plain.Finish();
-    figures.outline = plain.Figures();
-    if (!structFile) return figures;
-
-    figures.comparison = RunPart<StructComparison>([&] {
-        plain.RaiseReadingError();
-        StructComparison comparison;
-        comparison.without = plain.Difference();
-        comparison.with = RunPart<OldStructRun>([&] {
-            OutlineFollower withOld(structFile);
-            DiscardedOutput output([&withOld](std::string_view line) { withOld.Written(line); });
-            passStarted(CheckPass::OutlineWithOld);
-            RebuildStructTo(request.image, *structFile, output, afterLine);
+    // With a STRUCT file, one reading of the IMAGE rebuilds the outline both
+    // with it as the old STRUCT and without it. When that run fails, the
+    // outline without it is rebuilt alone, as that rebuild reads no STRUCT file.
+    std::optional<OutlineFollower> plain;
+    std::optional<CheckPart<OldStructRun>> with;
+    OutlineFollower withOld(structFile);
+    if (structFile) {
+        plain.emplace(structFile);
+        plain->ShareFileOf(withOld);
+        DiscardedOutput output([&withOld](std::string_view line) { withOld.Written(line); });
+        bool rebuilt = false;
+        passStarted(CheckPass::OutlineWithOld);
+        with = RunPart<OldStructRun>([&] {
+            RebuildStructTo(request.image, *structFile, output, afterLine,
+                            [&plain](std::string_view line) { plain->Written(line); });
+            rebuilt = true;
             withOld.Finish();
             withOld.RaiseReadingError();
             return OldStructRun{withOld.Figures(), withOld.Difference()};
         });
+        if (!rebuilt) plain.reset();
+    }
+    if (!plain) {
+        plain.emplace(structFile);
+        DiscardedOutput plainOutput([&plain](std::string_view line) { plain->Written(line); });
+        passStarted(CheckPass::Outline);
+        RebuildStructTo(request.image, "", plainOutput, afterLine);
+    }
+    plain->Finish();
+    figures.outline = plain->Figures();
+    if (!structFile) return figures;
+
+    figures.comparison = RunPart<StructComparison>([&] {
+        plain->RaiseReadingError();
+        StructComparison comparison;
+        comparison.without = plain->Difference();
+        comparison.with = std::move(*with);
         return comparison;
     });
     return figures;

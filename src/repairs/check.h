@@ -219,7 +219,9 @@ CheckPlan PlanRepairs(const CheckReport& report);
 void TakeBackupBeside(CheckRequest& request, CheckReport& report);
 
 // The passes of a check over the IMAGE file, in the order they run; a pass
-// whose part is not asked for is left out.
+// whose part is not asked for is left out. With a STRUCT file, the outline
+// is rebuilt with it and without it in one pass, OutlineWithOld; Outline is
+// the rebuild without one, when there is none or that pass failed.
 enum class CheckPass { Image, Backup, Table, Outline, OutlineWithOld };
 using PassHook = std::function<void(CheckPass)>;
 

@@ -74,6 +74,37 @@ int64_t BaseLevel(int32_t recordType)
     }
 }
 
+// The levels of the outline's lines, one after another.
+class Levels {
+public:
+    // The level of the next line, of recordType; old is its name's level in
+    // the old outline, when it has one.
+    int64_t Next(int32_t recordType, std::optional<int64_t> old)
+    {
+        const int64_t baseLevel = BaseLevel(recordType);
+        // Records of type 1 in a row nest one level deeper each.
+        if (recordType == 1 && previousType_ == 1) ++offset_;
+        previousType_ = recordType;
+        int64_t level = old ? *old : baseLevel + offset_;
+        // A level rises by at most one from line to line; it may fall any amount.
+        if (level > previousLevel_ + 1) level = previousLevel_ + 1;
+        previousLevel_ = level;
+        offset_ = level - baseLevel;
+        return level;
+    }
+
+private:
+    int64_t previousLevel_ = -1;
+    int64_t offset_ = 0;
+    int32_t previousType_ = -1;
+};
+
+void OutlineLine(int64_t level, std::string_view name, std::string& line)
+{
+    line.assign(static_cast<size_t>(std::max<int64_t>(level, 0)), '\t');
+    line += name;
+}
+
 // Reads the next block of lines, as the run reads them one by one: the end
 // test after each line. A failure of a read or of the end test ends the
 // block and the reading; it is kept for after the lines before it.
@@ -121,6 +152,12 @@ RunCounts RebuildStruct(const std::string& imageName, const std::string& oldStru
 RunCounts RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
                           RepairOutput& output, const LineHook& afterLine)
 {
+    return RebuildStructTo(imageName, oldStructName, output, afterLine, OutlineLineHook());
+}
+
+RunCounts RebuildStructTo(const std::string& imageName, const std::string& oldStructName,
+                          RepairOutput& output, const LineHook& afterLine, const OutlineLineHook& withoutOld)
+{
     RunCounts counts;
     const std::string outputName = StructOutputName(imageName);
     const bool oldFileInUse = !Trim(oldStructName).empty();
@@ -141,28 +178,20 @@ RunCounts RebuildStructTo(const std::string& imageName, const std::string& oldSt
     }
     output.RefuseAmongInputs({&input, &oldFile});
 
-    int64_t previousLevel = -1;
-    int64_t offset = 0;
-    int32_t previousType = -1;
+    Levels levels;
+    Levels levelsWithoutOld;
     std::string outputLine;
     // One line; oldLevel() gives its name's level in the old outline, when it has one.
     const auto writeLine = [&](std::string_view typeText, std::string_view name, const auto& oldLevel) {
         const int32_t recordType = StrToInt(typeText);
-        const int64_t baseLevel = BaseLevel(recordType);
-        // Records of type 1 in a row nest one level deeper each.
-        if (recordType == 1 && previousType == 1) ++offset;
-        previousType = recordType;
-        int64_t level = baseLevel + offset;
-        if (const std::optional<int64_t> old = oldLevel()) level = *old;
-        // A level rises by at most one from line to line; it may fall any amount.
-        if (level > previousLevel + 1) level = previousLevel + 1;
-        previousLevel = level;
-        offset = level - baseLevel;
-        outputLine.assign(static_cast<size_t>(std::max<int64_t>(level, 0)), '\t');
-        outputLine += name;
+        OutlineLine(levels.Next(recordType, oldLevel()), name, outputLine);
         output.WriteLine(outputLine);
         ++counts.itemLines;
         ++counts.changedLines;
+        if (withoutOld) {
+            OutlineLine(levelsWithoutOld.Next(recordType, std::nullopt), name, outputLine);
+            withoutOld(outputLine);
+        }
     };
 
     if (!oldFileInUse) {

@@ -29,6 +29,13 @@ RunCounts RestoreFromBackup(const std::string& imageName, const std::string& bac
 RunCounts RestoreFromBackupTo(const std::string& imageName, const std::string& backupName,
                               RepairOutput& output, const LineHook& afterLine)
 {
+    return RestoreFromBackupTo(imageName, backupName, output, afterLine, nullptr);
+}
+
+RunCounts RestoreFromBackupTo(const std::string& imageName, const std::string& backupName,
+                              RepairOutput& output, const LineHook& afterLine,
+                              const std::function<void(const std::string& line)>& lineRead)
+{
     RunCounts counts;
     LineFile input;
     LineFile backup;
@@ -46,6 +53,7 @@ RunCounts RestoreFromBackupTo(const std::string& imageName, const std::string& b
     // The end test follows each line, so an empty input still yields one (empty) line.
     do {
         input.ReadLine(line);
+        if (lineRead) lineRead(line);
         // A line that does not cut (fewer than two ";") is left out; the UNO
         // field between key and tail takes no part in the match.
         if (const auto pieces = image_line::CutForBackup(line)) {

@@ -4,6 +4,7 @@
 // by the first such backup line and marked " ***"; lines with fewer than two
 // ";" are left out. Writes ImageOutputName(imageName).
 
+#include <functional>
 #include <string>
 
 #include "repairs/line_hook.h"
@@ -19,5 +20,10 @@ RunCounts RestoreFromBackup(const std::string& imageName, const std::string& bac
 // The same with the result's lines going to output.
 RunCounts RestoreFromBackupTo(const std::string& imageName, const std::string& backupName,
                               RepairOutput& output, const LineHook& afterLine);
+// The same, giving each line read from the IMAGE file to lineRead before it
+// is decided on. An empty file gives it the one empty line the run reads.
+RunCounts RestoreFromBackupTo(const std::string& imageName, const std::string& backupName,
+                              RepairOutput& output, const LineHook& afterLine,
+                              const std::function<void(const std::string& line)>& lineRead);
 
 }  // namespace tarvel

@@ -232,6 +232,7 @@ int RestoreFromTableTo(TTable& table, const std::string& imageName, const std::s
     std::string line;
     do {
         input.ReadLine(line);
+        if (hooks.lineRead) hooks.lineRead(line);
         const TableLineDecision decision = FixLine(table, groups, attributeName, line);
         if (decision == TableLineDecision::Fixed) {
             ++count;

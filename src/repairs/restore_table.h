@@ -26,6 +26,9 @@ struct TableRunHooks {
     std::function<void(int fixedCount)> lineFixed;          // after each fix
     std::function<void(const std::string& line)> lineWritten;  // after every line
     std::function<void(TableLineDecision)> lineDecided = {};  // after every line, before it is written
+    // Every line as read from the IMAGE file, before it is decided on; an
+    // empty file gives the one empty line the run reads.
+    std::function<void(const std::string& line)> lineRead = {};
 };
 
 // An attribute name as the user gives it, trailing blanks dropped: no

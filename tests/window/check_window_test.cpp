@@ -159,7 +159,6 @@ TEST_F(CheckWindowTest, SampleDataGivesTheCliFiguresAndTheVerdictWithoutWritingA
         group1 + ": image.001 — прочитано строк: 27",
         group2 + ": открывается other.dbf…",
         group2 + ": image.001 — прочитано строк: 27",
-        group3 + ": image.001 — прочитано строк: 27",
         group3 + " со старым Struct-файлом: читается struct.old…",
         group3 + " со старым Struct-файлом: image.001 — прочитано строк: 27",
     };
