@@ -92,16 +92,8 @@ std::optional<uint64_t> ItemTextPrint(std::string_view line)
 {
     const auto pieces = image_line::CutForBackup(line);
     if (!pieces) return std::nullopt;
-    uint64_t print = 14695981039346656037ull;  // FNV-1a
-    const auto add = [&print](std::string_view bytes) {
-        for (const char c : bytes) {
-            print ^= static_cast<unsigned char>(c);
-            print *= 1099511628211ull;
-        }
-    };
-    add(TrimView(pieces->key.substr(0, pieces->key.size() - 1)));  // without its ";"
-    add(pieces->tail);
-    return print;
+    const std::string_view type = TrimView(pieces->key.substr(0, pieces->key.size() - 1));  // without its ";"
+    return (HashBytes(type) * 0x9E3779B97F4A7C15ull) ^ HashBytes(pieces->tail);
 }
 
 // Reads the IMAGE file line by line as the repairs do, for a part that
