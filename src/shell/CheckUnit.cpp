@@ -262,10 +262,10 @@ void TCheckForm::BitBtn1Click(TObject*)
 
     const CheckRequest request = Request();
     // each pass reads the IMAGE file anew: its lines are counted from the start
-    std::string passTitle;
+    std::string linePrefix;  // the caption before the count, built once a pass
     int64_t lines = 0;
-    const PassHook passStarted = [this, &request, &passTitle, &lines](CheckPass pass) {
-        passTitle = PassTitle(pass) + ": " + NameOnly(FilenameEdit1->FileName());
+    const PassHook passStarted = [this, &request, &linePrefix, &lines](CheckPass pass) {
+        linePrefix = PassTitle(pass) + ": " + NameOnly(FilenameEdit1->FileName()) + " — прочитано строк: ";
         lines = 0;
         // what a pass reads before the IMAGE file, which may take a while
         std::string first;
@@ -280,8 +280,8 @@ void TCheckForm::BitBtn1Click(TObject*)
         Label9->SetCaption(PassTitle(pass) + ": " + first + "…");
         Update();
     };
-    const LineHook lineRead = [this, &passTitle, &lines] {
-        Label9->SetCaption(passTitle + " — прочитано строк: " + std::to_string(++lines));
+    const LineHook lineRead = [this, &linePrefix, &lines] {
+        Label9->SetCaption(linePrefix + std::to_string(++lines));
         LineDone();
     };
     try {
@@ -398,10 +398,10 @@ void TCheckForm::RepairImage(const ImageStep& step)
 {
     const std::string image = FileNameBytes(FilenameEdit1->FileName());
     const std::string title = PassTitle(step.repair == Repair::RestoreBackup ? CheckPass::Backup : CheckPass::Table);
+    const std::string linePrefix = title + ": " + NameOnly(FilenameEdit1->FileName()) + " — записано строк: ";
     int64_t lines = 0;
-    const auto lineWritten = [this, &title, &lines] {
-        Label9->SetCaption(title + ": " + NameOnly(FilenameEdit1->FileName()) + " — записано строк: " +
-                           std::to_string(++lines));
+    const auto lineWritten = [this, &linePrefix, &lines] {
+        Label9->SetCaption(linePrefix + std::to_string(++lines));
         LineDone();
     };
     if (step.repair == Repair::RestoreBackup) {
@@ -437,10 +437,10 @@ void TCheckForm::RebuildStructFile()
         Label9->SetCaption(title + ": читается " + NameOnly(FromFileNameBytes(report_.plan.structFile)) + "…");
         Update();
     }
+    const std::string linePrefix = title + ": " + NameOnly(FilenameEdit1->FileName()) + " — прочитано строк: ";
     int64_t lines = 0;
-    RunRebuildStruct(image, report_.plan.structFile, [this, &title, &lines] {
-        Label9->SetCaption(title + ": " + NameOnly(FilenameEdit1->FileName()) + " — прочитано строк: " +
-                           std::to_string(++lines));
+    RunRebuildStruct(image, report_.plan.structFile, [this, &linePrefix, &lines] {
+        Label9->SetCaption(linePrefix + std::to_string(++lines));
         LineDone();
     });
     ShowMessage(CompletionMessage(FromFileNameBytes(StructOutputName(image))));
