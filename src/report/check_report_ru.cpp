@@ -168,7 +168,7 @@ private:
         if (plan.imageRepair) {
             const ImageStep& first = *plan.imageRepair;
             out_ << "  " << ++step << ". Группа \"" << GroupCaption(first.repair) << "\": вернёт "
-                 << first.unosGivenBack << " УНО, пометит «" << (first.repair == Repair::RestoreBackup ? " ***" : " [fixed]")
+                 << first.unosGivenBack << " УНО, пометит «" << LineMarker(first.repair)
                  << "» " << Lines(first.linesMarked) << ".\n";
             if (plan.thenAlso)
                 out_ << "     Затем группа \"" << GroupCaption(plan.thenAlso->repair) << "\" на её результате вернёт ещё "

@@ -136,7 +136,7 @@ private:
         if (plan.imageRepair) {
             const ImageStep& first = *plan.imageRepair;
             out_ << "    " << ++step << ". " << Named(first.repair) << ": gives back " << Unos(first.unosGivenBack)
-                 << ", marks " << Lines(first.linesMarked) << " \"" << Marker(first.repair) << "\"\n";
+                 << ", marks " << Lines(first.linesMarked) << " \"" << LineMarker(first.repair) << "\"\n";
             if (plan.thenAlso)
                 out_ << "       then " << Named(plan.thenAlso->repair) << " on its result would give back "
                      << plan.thenAlso->unosGivenBack << (plan.thenAlso->unosGivenBack == 1 ? " more UNO\n" : " more UNOs\n");
@@ -171,7 +171,6 @@ private:
     {
         return std::string(CommandName(repair)) + " (" + std::string(GroupCaption(repair)) + ")";
     }
-    static const char* Marker(Repair repair) { return repair == Repair::RestoreBackup ? " ***" : " [fixed]"; }
     static std::string Unos(int64_t count) { return std::to_string(count) + (count == 1 ? " UNO" : " UNOs"); }
 
     template <class Figures>

@@ -28,4 +28,6 @@ const char* CommandName(Repair repair) { return NamesOf(repair).command; }
 
 std::string_view GroupCaption(Repair repair) { return NamesOf(repair).caption; }
 
+const char* LineMarker(Repair repair) { return repair == Repair::RestoreBackup ? " ***" : " [fixed]"; }
+
 }  // namespace tarvel

@@ -1,7 +1,8 @@
 #pragma once
 // The names the repairs go by: the command line's commands (which the check's
 // JSON report names them by too) and the captions of the window's groups
-// (which the check's reports name them by for a person).
+// (which the check's reports name them by for a person); and the marker each
+// puts on the lines it changes.
 
 #include <string_view>
 
@@ -17,5 +18,7 @@ inline constexpr const char* kRestoreTableCommand = "restore-table";
 const char* CommandName(Repair repair);
 // The caption of the window's group that runs the repair.
 std::string_view GroupCaption(Repair repair);
+// The marker the repair puts at the end of each line it changes in the IMAGE.
+const char* LineMarker(Repair repair);
 
 }  // namespace tarvel
