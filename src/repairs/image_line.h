@@ -20,6 +20,9 @@ inline constexpr std::string_view kUnoEnd = " ;";
 inline constexpr size_t kUnoWidth = 12;
 // "№" in Windows-1251: the inventory number follows it.
 inline constexpr std::string_view kNumberSign = "\xB9";
+// What each IMAGE repair appends to a line it changes.
+inline constexpr std::string_view kRestoredMark = " ***";
+inline constexpr std::string_view kFixedMark = " [fixed]";
 
 // The backup repair's cut, at the first two ";": key is the record type with
 // its blanks and the first ";"; tail is the second ";" and all after it.

@@ -12,7 +12,7 @@ namespace tarvel {
 
 namespace {
 
-constexpr std::string_view kReplacedMark = " ***";
+constexpr std::string_view kReplacedMark = image_line::kRestoredMark;
 
 }  // namespace
 

@@ -22,7 +22,7 @@ namespace tarvel {
 
 namespace {
 
-constexpr std::string_view kFixedMark = " [fixed]";
+constexpr std::string_view kFixedMark = image_line::kFixedMark;
 constexpr int kMaxAttributeName = 40;
 
 // An IMAGE line cut as this repair cuts it; a line that does not cut is

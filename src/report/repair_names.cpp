@@ -1,5 +1,6 @@
 #include "report/repair_names.h"
 
+#include "repairs/image_line.h"
 #include "report/shown_texts.h"
 
 namespace tarvel {
@@ -28,6 +29,9 @@ const char* CommandName(Repair repair) { return NamesOf(repair).command; }
 
 std::string_view GroupCaption(Repair repair) { return NamesOf(repair).caption; }
 
-const char* LineMarker(Repair repair) { return repair == Repair::RestoreBackup ? " ***" : " [fixed]"; }
+std::string_view LineMarker(Repair repair)
+{
+    return repair == Repair::RestoreBackup ? image_line::kRestoredMark : image_line::kFixedMark;
+}
 
 }  // namespace tarvel

@@ -19,6 +19,6 @@ const char* CommandName(Repair repair);
 // The caption of the window's group that runs the repair.
 std::string_view GroupCaption(Repair repair);
 // The marker the repair puts at the end of each line it changes in the IMAGE.
-const char* LineMarker(Repair repair);
+std::string_view LineMarker(Repair repair);
 
 }  // namespace tarvel
